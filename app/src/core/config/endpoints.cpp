@@ -1,0 +1,75 @@
+#include "core/config/endpoints.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+QString runtimeDir() {
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/qorvane");
+}
+
+} // namespace
+
+Endpoints Endpoints::production() {
+    Endpoints e;
+    e.backendBaseUrl = QUrl(QStringLiteral("https://qorvane.app"));
+    e.webAppHost = QStringLiteral("qorvane.app");
+    e.engineSocket = runtimeDir() + QStringLiteral("/engine.sock");
+    e.appSocket = runtimeDir() + QStringLiteral("/app.sock");
+    e.ipInfoPrimaryUrl = QUrl(QStringLiteral("https://ipinfo.io/json"));
+    e.ipInfoFallbackUrl = QUrl(QStringLiteral("https://ipapi.co/json/"));
+    e.connectivityUrl = QUrl(QStringLiteral("http://connectivitycheck.gstatic.com/generate_204"));
+    e.probeHost = QStringLiteral("cloudflare.com");
+    e.probeTcpHost = QStringLiteral("1.1.1.1");
+    e.probeTcpPort = 443;
+    e.traceUrl = QUrl(QStringLiteral("https://cloudflare.com/cdn-cgi/trace"));
+    e.dohUrl = QUrl(QStringLiteral("https://cloudflare-dns.com/dns-query"));
+    e.ipv6EchoUrl = QUrl(QStringLiteral("https://api64.ipify.org?format=json"));
+    e.speedTestUrl = QUrl(QStringLiteral("https://speed.cloudflare.com/"));
+    e.mapTilesUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    e.storePageUrl = QUrl(QStringLiteral("https://qorvane.app/download"));
+    e.googleAuthorizeUrl = QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+    e.googleTokenUrl = QUrl(QStringLiteral("https://oauth2.googleapis.com/token"));
+    return e;
+}
+
+Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
+    Endpoints e = production();
+    auto text = [&](const char *name, QString &field) {
+        const QString v = env.value(QString::fromLatin1(name));
+        if (!v.isEmpty())
+            field = v;
+    };
+    auto url = [&](const char *name, QUrl &field) {
+        const QString v = env.value(QString::fromLatin1(name));
+        if (!v.isEmpty())
+            field = QUrl(v);
+    };
+    url("QORVANE_BACKEND_URL", e.backendBaseUrl);
+    text("QORVANE_WEB_HOST", e.webAppHost);
+    text("QORVANE_ENGINE_SOCKET", e.engineSocket);
+    text("QORVANE_APP_SOCKET", e.appSocket);
+    url("QORVANE_IPINFO_URL", e.ipInfoPrimaryUrl);
+    url("QORVANE_IPINFO_FALLBACK_URL", e.ipInfoFallbackUrl);
+    url("QORVANE_CONNECTIVITY_URL", e.connectivityUrl);
+    text("QORVANE_PROBE_HOST", e.probeHost);
+    text("QORVANE_PROBE_TCP_HOST", e.probeTcpHost);
+    if (const int port = env.value(QStringLiteral("QORVANE_PROBE_TCP_PORT")).toInt(); port > 0 && port < 65536)
+        e.probeTcpPort = port;
+    url("QORVANE_TRACE_URL", e.traceUrl);
+    url("QORVANE_DOH_URL", e.dohUrl);
+    url("QORVANE_IPV6_URL", e.ipv6EchoUrl);
+    url("QORVANE_SPEEDTEST_URL", e.speedTestUrl);
+    text("QORVANE_TILES_URL", e.mapTilesUrl);
+    url("QORVANE_STORE_URL", e.storePageUrl);
+    text("QORVANE_GOOGLE_CLIENT_ID", e.googleClientId);
+    url("QORVANE_GOOGLE_AUTHORIZE_URL", e.googleAuthorizeUrl);
+    url("QORVANE_GOOGLE_TOKEN_URL", e.googleTokenUrl);
+    return e;
+}
+
+std::unique_ptr<Endpoints> Endpoints::provide(AppScope &) { return std::make_unique<Endpoints>(fromEnvironment()); }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class AppScope;
+
+// Every outside address the client uses, with production defaults. Each one can be replaced by a
+// QORVANE_* environment variable; that is how the run script and the tests point the client at
+// the local stand-ins. There are no other configuration files or command-line options.
+struct Endpoints {
+    QUrl backendBaseUrl;     // QORVANE_BACKEND_URL
+    QString webAppHost;      // QORVANE_WEB_HOST: https deep links to this host open in the app
+    QString engineSocket;    // QORVANE_ENGINE_SOCKET: the tunnel engine's local socket
+    QString appSocket;       // QORVANE_APP_SOCKET: single-instance deep-link socket
+    QUrl ipInfoPrimaryUrl;   // QORVANE_IPINFO_URL
+    QUrl ipInfoFallbackUrl;  // QORVANE_IPINFO_FALLBACK_URL
+    QUrl connectivityUrl;    // QORVANE_CONNECTIVITY_URL: plain-HTTP check answering 204
+    QString probeHost;       // QORVANE_PROBE_HOST: name looked up by the network probe
+    QString probeTcpHost;    // QORVANE_PROBE_TCP_HOST: host of the direct TCP probe
+    int probeTcpPort = 443;  // QORVANE_PROBE_TCP_PORT
+    QUrl traceUrl;           // QORVANE_TRACE_URL: latency and health check
+    QUrl dohUrl;             // QORVANE_DOH_URL
+    QUrl ipv6EchoUrl;        // QORVANE_IPV6_URL
+    QUrl speedTestUrl;       // QORVANE_SPEEDTEST_URL
+    QString mapTilesUrl;     // QORVANE_TILES_URL: template with {z}/{x}/{y}
+    QUrl storePageUrl;       // QORVANE_STORE_URL
+    QString googleClientId;  // QORVANE_GOOGLE_CLIENT_ID: empty disables Google sign-in
+    QUrl googleAuthorizeUrl; // QORVANE_GOOGLE_AUTHORIZE_URL
+    QUrl googleTokenUrl;     // QORVANE_GOOGLE_TOKEN_URL
+
+    static Endpoints production();
+    static Endpoints fromEnvironment(const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+
+    static std::unique_ptr<Endpoints> provide(AppScope &scope);
+};
