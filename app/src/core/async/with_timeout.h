@@ -66,7 +66,10 @@ template <typename T>
 QCoro::Task<std::optional<T>> withTimeout(Clock &clock, QCoro::Task<T> task, Clock::ms limit) {
     auto state = std::make_shared<detail::RaceState<T>>();
     detail::raceRunner<T>(std::move(task), state);
-    co_await detail::RaceAwaiter<T>{clock, limit, state, nullptr};
+    // A named awaiter: g++ 12 mishandles the lifetime of captured state in temporary awaiters.
+    detail::RaceAwaiter<T> race{clock, limit, state, nullptr};
+    co_await std::move(race); // still the same object: await_transform forwards it
+    race.timer.reset();
     if (!state->done)
         co_return std::nullopt;
     if (state->error)
@@ -78,7 +81,9 @@ QCoro::Task<std::optional<T>> withTimeout(Clock &clock, QCoro::Task<T> task, Clo
 inline QCoro::Task<bool> withTimeout(Clock &clock, QCoro::Task<void> task, Clock::ms limit) {
     auto state = std::make_shared<detail::RaceState<void>>();
     detail::raceRunner<void>(std::move(task), state);
-    co_await detail::RaceAwaiter<void>{clock, limit, state, nullptr};
+    detail::RaceAwaiter<void> race{clock, limit, state, nullptr};
+    co_await std::move(race); // still the same object: await_transform forwards it
+    race.timer.reset();
     if (!state->done)
         co_return false;
     if (state->error)
