@@ -53,7 +53,9 @@ QCoro::Task<std::optional<int>> SocketTcpProber::connectTime(QString host, int p
     QElapsedTimer stopwatch;
     stopwatch.start();
     socket.connectToHost(host, quint16(port));
-    const bool connected = co_await ConnectOutcome{socket, limit};
+    // A named awaiter: g++ 12 mishandles the lifetime of temporary awaiters that hold state.
+    ConnectOutcome outcome{socket, limit};
+    const bool connected = co_await std::move(outcome);
     const qint64 elapsed = stopwatch.elapsed();
     socket.abort();
     if (!connected)
