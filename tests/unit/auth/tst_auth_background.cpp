@@ -1,0 +1,183 @@
+#include "features/auth/widgets/auth_background_geometry.h"
+#include "features/auth/widgets/auth_background_painter.h"
+#include "features/auth/widgets/auth_particle.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <numbers>
+
+using namespace AuthBackgroundGeometry;
+
+class TestAuthBackground : public QObject {
+    Q_OBJECT
+private slots:
+    void sameSeedGivesSameParticles_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("sign-in") << 30 << 42;
+        QTest::newRow("sign-up") << 25 << 99;
+        QTest::newRow("recovery") << 20 << 77;
+        QTest::newRow("welcome") << 24 << 7;
+    }
+    void sameSeedGivesSameParticles() {
+        QFETCH(int, count);
+        QFETCH(int, seed);
+        const auto first = generateAuthParticles(count, seed);
+        QCOMPARE(first.size(), count);
+        QCOMPARE(generateAuthParticles(count, seed), first);
+        QVERIFY(generateAuthParticles(count, seed + 1) != first);
+        // A shorter list is the start of the longer one: the draws go particle by particle.
+        QCOMPARE(generateAuthParticles(count / 2, seed), first.mid(0, count / 2));
+    }
+
+    // Pinned values: the pattern must not change with the compiler or the machine.
+    void generatorIsPinnedAcrossPlatforms() {
+        const auto particles = generateAuthParticles(2, 42);
+        QCOMPARE(particles.size(), 2);
+        const AuthParticle &p = particles.first();
+        // The first six outputs of splitmix64 seeded with 42, top 53 bits / 2^53.
+        QCOMPARE(p.x, 0.7415648787718233);
+        QCOMPARE(p.y, 0.1599103928769201);
+        QCOMPARE(p.size, 0.5 + 2.5 * 0.27860113025513866);
+        QCOMPARE(p.speed, 0.05 + 0.15 * 0.34419071652363753);
+        QCOMPARE(p.opacity, 0.1 + 0.4 * 0.03803016854024621);
+        QCOMPARE(p.phase, 2 * std::numbers::pi * 0.8682280765465323);
+    }
+
+    void everyFieldWithinItsRange() {
+        const auto particles = generateAuthParticles(2000, 12345);
+        QCOMPARE(particles.size(), 2000);
+        for (const AuthParticle &p : particles) {
+            QVERIFY(p.x >= 0 && p.x < 1);
+            QVERIFY(p.y >= 0 && p.y < 1);
+            QVERIFY(p.size >= 0.5 && p.size < 3.0);
+            QVERIFY(p.speed >= 0.05 && p.speed < 0.20);
+            QVERIFY(p.opacity >= 0.1 && p.opacity < 0.5);
+            QVERIFY(p.phase >= 0 && p.phase < 2 * std::numbers::pi);
+        }
+        QVERIFY(generateAuthParticles(0, 1).isEmpty());
+        QVERIFY(generateAuthParticles(-4, 1).isEmpty());
+    }
+
+    void glowsAtStartOfCycle() {
+        const Glow one = firstGlow(1000, 800, 0);
+        QCOMPARE(one.centre, QPointF(100, 120));
+        QCOMPARE(one.radius, 550.0);
+        QCOMPARE(one.color.rgb(), QColor(0x6C, 0x63, 0xFF).rgb());
+        QVERIFY(qAbs(one.color.alphaF() - 0.06) < 0.005);
+        const Glow two = secondGlow(1000, 800, 0);
+        QCOMPARE(two.centre, QPointF(870, 560));
+        QCOMPARE(two.radius, 450.0);
+        QVERIFY(qAbs(two.color.alphaF() - 0.05) < 0.005);
+        // A quarter turn later the first glow has swung 30 px right and the second 20 px left.
+        QVERIFY(qAbs(firstGlow(1000, 800, 0.25).centre.x() - 130) < 1e-9);
+        QVERIFY(qAbs(secondGlow(1000, 800, 0.25).centre.x() - 850) < 1e-9);
+    }
+
+    void particleFrame_data() {
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("phase");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("cycle");
+        QTest::addColumn<double>("expectedY");
+        // y = (start - 0.3 q + 1.3) mod 1: the value before the modulo lies in [1, 2.3).
+        QTest::newRow("start of cycle") << 0.5 << 0.1 << 0.0 << 0.0 << 0.0 << 0.8;
+        QTest::newRow("rises with its cycle") << 0.5 << 0.1 << 0.0 << 1.0 << 0.1 << 0.77;
+        QTest::newRow("half cycle") << 0.1 << 0.1 << std::numbers::pi << 0.0 << 0.5 << 0.25;
+        QTest::newRow("past two wraps twice") << 0.9 << 0.1 << 0.0 << 0.0 << 0.0 << 0.2;
+        QTest::newRow("later in the cycle") << 0.3 << 0.1 << std::numbers::pi << 1.0 << 0.6 << 0.42;
+        QTest::newRow("cycle wraps") << 0.5 << 0.2 << 1.9 * std::numbers::pi << 1.0 << 0.15 << 0.755;
+    }
+    void particleFrame() {
+        QFETCH(double, y);
+        QFETCH(double, speed);
+        QFETCH(double, phase);
+        QFETCH(double, t);
+        QFETCH(double, cycle);
+        QFETCH(double, expectedY);
+        const AuthParticle p{.x = 0.5, .y = y, .size = 1, .speed = speed, .opacity = 0.4, .phase = phase};
+        const ParticleFrame frame = particleAt(p, t);
+        QVERIFY2(qAbs(frame.cycle - cycle) < 1e-9, qPrintable(QString::number(frame.cycle)));
+        QVERIFY2(qAbs(frame.y - expectedY) < 1e-9, qPrintable(QString::number(frame.y)));
+        QVERIFY(frame.cycle >= 0 && frame.cycle < 1);
+        QVERIFY(frame.y >= 0 && frame.y < 1);
+        QVERIFY(qAbs(frame.x - (0.5 + 0.04 * std::sin(2 * std::numbers::pi * frame.cycle + phase))) < 1e-12);
+        QVERIFY(frame.alpha >= 0 && frame.alpha <= 0.4);
+    }
+
+    void wrapStaysBelowOne() {
+        QCOMPARE(wrapUnit(1.0), 0.0);
+        QCOMPARE(wrapUnit(2.25), 0.25);
+        QCOMPARE(wrapUnit(-0.25), 0.75);
+        QVERIFY(wrapUnit(-1e-18) < 1.0); // rounds to 1 without the guard
+    }
+
+    void framesStayInRangeOverManyProgressValues() {
+        const auto particles = generateAuthParticles(50, 3);
+        for (int step = 0; step <= 1000; ++step) {
+            const double t = step / 1000.0;
+            for (const AuthParticle &p : particles) {
+                const ParticleFrame f = particleAt(p, t);
+                QVERIFY(f.y >= 0 && f.y < 1);
+                QVERIFY(f.cycle >= 0 && f.cycle < 1);
+                QVERIFY(f.alpha >= 0 && f.alpha <= p.opacity + 1e-12);
+                QVERIFY(f.x > p.x - 0.0400001 && f.x < p.x + 0.0400001);
+            }
+        }
+    }
+
+    // A particle at the bottom of its twinkle gets alpha 0 (the painter draws it transparent).
+    void twinkleReachesZeroAlpha() {
+        // At t = 0, q = phase / 2π; with phase = π/2, sin(4πq + phase) = sin(3π/2) = -1.
+        const AuthParticle p{.x = 0.5, .y = 0.5, .size = 2, .speed = 0.1, .opacity = 0.5,
+                             .phase = 0.5 * std::numbers::pi};
+        const ParticleFrame f = particleAt(p, 0);
+        QVERIFY(f.alpha < 1e-12);
+        QVERIFY(f.alpha >= 0);
+    }
+
+    // The painter puts each particle where the geometry says, in the accent colour.
+    void painterDrawsParticlesAtTheirFramePositions() {
+        AuthBackgroundPainter painter;
+        painter.setSize(QSizeF(400, 300));
+        painter.setFillBackground(false);
+        painter.setDrawGlows(false);
+        painter.setParticleCount(40);
+        painter.setParticleSeed(11);
+        painter.setProgress(0.37);
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter qp(&image);
+        painter.paint(&qp);
+        qp.end();
+        int checked = 0;
+        for (const AuthParticle &p : painter.particles()) {
+            const ParticleFrame f = particleAt(p, 0.37);
+            const QPoint at(int(f.x * 400), int(f.y * 300));
+            if (f.alpha < 0.2 || p.size < 1.5 || !image.rect().contains(at))
+                continue;
+            const QColor pixel = QColor::fromRgba(image.pixel(at));
+            QVERIFY2(pixel.alpha() > 0, qPrintable(QStringLiteral("no dot at %1,%2").arg(at.x()).arg(at.y())));
+            QVERIFY(pixel.blue() > pixel.red());
+            ++checked;
+        }
+        QVERIFY(checked > 3);
+    }
+
+    void painterKeepsItsParticlesAcrossFrames() {
+        AuthBackgroundPainter painter;
+        painter.setParticleCount(24);
+        painter.setParticleSeed(7);
+        const auto before = painter.particles();
+        painter.setProgress(0.3);
+        painter.setProgress(0.9);
+        QCOMPARE(painter.particles(), before);
+        QCOMPARE(before, generateAuthParticles(24, 7));
+    }
+};
+
+QTEST_MAIN(TestAuthBackground)
+#include "tst_auth_background.moc"
