@@ -30,7 +30,14 @@ public:
             return *static_cast<T *>(it->second);
         if (!m_creating.insert(key).second)
             cycle(typeid(T).name());
-        std::unique_ptr<T> created = T::provide(*this);
+        std::unique_ptr<T> created;
+        try {
+            created = T::provide(*this);
+        } catch (...) {
+            // A provider that fails (e.g. one that must be injected) can be read again later.
+            m_creating.erase(key);
+            throw;
+        }
         m_creating.erase(key);
         T *raw = created.get();
         m_instances[key] = raw;

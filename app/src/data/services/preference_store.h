@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+class AppScope;
+
+// The app's key-value preferences: flat text keys to values of five kinds (bool, 64-bit integer,
+// real, text, list of text). The kinds are kept apart: an integer never reads back as a real or a
+// text, and a getter of another kind gives none.
+//
+// The store is one JSON file, read once by load(); reads answer from memory. Every write replaces
+// the file atomically (QSaveFile) with mode 0600 inside a directory of mode 0700, and its task
+// completes after the save. A file that cannot be read or parsed loads as an empty store and is
+// logged; it never stops the program.
+//
+// File format: {"version": 1, "values": {"<key>": {"type": "<kind>", "value": <JSON value>}}},
+// with kind one of "bool", "int", "real", "text", "textList". The explicit kind is what keeps 5
+// and 5.0 apart across a reload (JSON writes both as 5).
+class PreferenceStore : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Bool, Int, Real, Text, TextList };
+    using Value = std::variant<bool, qint64, double, QString, QStringList>;
+
+    // Reads the store at `path` (the default file in the XDG config directory when empty).
+    static std::unique_ptr<PreferenceStore> load(const QString &path = {});
+    static QString defaultPath();
+
+    // The store is loaded by start-up and injected with scope.override<PreferenceStore>(...);
+    // reading it before that is a programming error and throws UnimplementedError.
+    static std::unique_ptr<PreferenceStore> provide(AppScope &scope);
+
+    std::optional<bool> getBool(const QString &key) const;
+    std::optional<qint64> getInt(const QString &key) const;
+    std::optional<double> getDouble(const QString &key) const;
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<QStringList> getStringList(const QString &key) const;
+    std::optional<Kind> kindOf(const QString &key) const;
+    bool containsKey(const QString &key) const;
+    QStringList keys() const;
+
+    // Each completes after the file was saved: true when saved, false when the save failed (the
+    // new value is still held in memory for this run, and the failure is logged).
+    QCoro::Task<bool> setBool(const QString &key, bool value);
+    QCoro::Task<bool> setInt(const QString &key, qint64 value);
+    // A real that is not finite cannot be stored (JSON has no form for it): false, nothing changes.
+    QCoro::Task<bool> setDouble(const QString &key, double value);
+    QCoro::Task<bool> setString(const QString &key, const QString &value);
+    QCoro::Task<bool> setStringList(const QString &key, const QStringList &value);
+    QCoro::Task<bool> remove(const QString &key);
+    QCoro::Task<bool> clear();
+
+    QString path() const { return m_path; }
+
+signals:
+    // A key's value was set to a different value or removed.
+    void valueChanged(const QString &key);
+
+private:
+    explicit PreferenceStore(QString path);
+    bool put(const QString &key, Value value);
+    bool save();
+    void readFile();
+
+    QString m_path;
+    QMap<QString, Value> m_values;
+};
