@@ -57,11 +57,12 @@ bool KeychainSecureStore::fallBackIfUnavailable(int error, const QString &errorT
     return true;
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::read(const QString &key) {
+QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
     if (m_fallback)
         co_return co_await m_fallback->read(key);
     auto *job = makeJob<QKeychain::ReadPasswordJob>(key);
-    co_await JobAwaiter{job};
+    JobAwaiter finished{job}; // named: g++ 12 mishandles temporary awaiters
+    co_await std::move(finished);
     const auto error = job->error();
     const QString text = job->textData();
     const QString errorText = job->errorString();
@@ -74,14 +75,15 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(const QString &key
     throw SecureStoreException(QStringLiteral("Keychain read refused: ") + errorText, error);
 }
 
-QCoro::Task<> KeychainSecureStore::write(const QString &key, const QString &value) {
+QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
     if (m_fallback) {
         co_await m_fallback->write(key, value);
         co_return;
     }
     auto *job = makeJob<QKeychain::WritePasswordJob>(key);
     job->setTextData(value);
-    co_await JobAwaiter{job};
+    JobAwaiter finished{job};
+    co_await std::move(finished);
     const auto error = job->error();
     const QString errorText = job->errorString();
     if (error == QKeychain::NoError)
@@ -93,13 +95,14 @@ QCoro::Task<> KeychainSecureStore::write(const QString &key, const QString &valu
     throw SecureStoreException(QStringLiteral("Keychain write refused: ") + errorText, error);
 }
 
-QCoro::Task<> KeychainSecureStore::remove(const QString &key) {
+QCoro::Task<> KeychainSecureStore::remove(QString key) {
     if (m_fallback) {
         co_await m_fallback->remove(key);
         co_return;
     }
     auto *job = makeJob<QKeychain::DeletePasswordJob>(key);
-    co_await JobAwaiter{job};
+    JobAwaiter finished{job};
+    co_await std::move(finished);
     const auto error = job->error();
     const QString errorText = job->errorString();
     if (error == QKeychain::NoError || error == QKeychain::EntryNotFound)

@@ -17,9 +17,9 @@ public:
     KeychainSecureStore();
     ~KeychainSecureStore() override;
 
-    QCoro::Task<std::optional<QString>> read(const QString &key) override;
-    QCoro::Task<> write(const QString &key, const QString &value) override;
-    QCoro::Task<> remove(const QString &key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
 
     // True once the store has given up on the keychain for this run.
     bool usingMemoryFallback() const { return m_fallback != nullptr; }

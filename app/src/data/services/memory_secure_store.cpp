@@ -6,7 +6,7 @@ void MemorySecureStore::check() {
         throw SecureStoreException(QStringLiteral("Secure store unavailable"));
 }
 
-QCoro::Task<std::optional<QString>> MemorySecureStore::read(const QString &key) {
+QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key) {
     check();
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd())
@@ -14,13 +14,13 @@ QCoro::Task<std::optional<QString>> MemorySecureStore::read(const QString &key) 
     co_return it.value();
 }
 
-QCoro::Task<> MemorySecureStore::write(const QString &key, const QString &value) {
+QCoro::Task<> MemorySecureStore::write(QString key, QString value) {
     check();
     m_values.insert(key, value);
     co_return;
 }
 
-QCoro::Task<> MemorySecureStore::remove(const QString &key) {
+QCoro::Task<> MemorySecureStore::remove(QString key) {
     check();
     m_values.remove(key);
     co_return;

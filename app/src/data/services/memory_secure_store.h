@@ -8,9 +8,9 @@
 // falls back to it when no keychain answers, so secrets are never written in the clear.
 class MemorySecureStore : public SecureStore {
 public:
-    QCoro::Task<std::optional<QString>> read(const QString &key) override;
-    QCoro::Task<> write(const QString &key, const QString &value) override;
-    QCoro::Task<> remove(const QString &key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
 
     // While set, every operation fails with SecureStoreException (for tests of failure paths).
     void setFailing(bool failing) { m_failing = failing; }

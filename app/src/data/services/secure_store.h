@@ -33,14 +33,15 @@ private:
 
 // Secret text values by key (session token, VPN credential, cached user). Every operation
 // completes later and may fail with SecureStoreException; a missing key reads as none and
-// removing it succeeds.
+// removing it succeeds. Keys and values are taken by value: the operations suspend, and a
+// caller's temporary may be gone by the time they resume.
 class SecureStore {
 public:
     virtual ~SecureStore() = default;
 
-    virtual QCoro::Task<std::optional<QString>> read(const QString &key) = 0;
-    virtual QCoro::Task<> write(const QString &key, const QString &value) = 0;
-    virtual QCoro::Task<> remove(const QString &key) = 0;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    virtual QCoro::Task<> remove(QString key) = 0;
 
     // The keychain-backed store, created on first read and kept for the run.
     static std::unique_ptr<SecureStore> provide(AppScope &scope);
