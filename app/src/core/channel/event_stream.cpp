@@ -1,0 +1,1 @@
+#include "core/channel/event_stream.h"
