@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class AppScope;
+class QQmlEngine;
+class QJSEngine;
+
+// Manager of a separately downloaded tunnel-engine binary. The desktop engine ships with the app,
+// so nothing is ever downloaded; the download sheet still watches these values.
+class XrayBinaryManager : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(XrayBinaryManager)
+    QML_SINGLETON
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(bool downloading READ isDownloading NOTIFY downloadingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+public:
+    double progress() const { return m_progress; }
+    bool isDownloading() const { return m_downloading; }
+    QString error() const { return m_error.value_or(QString()); }
+    bool hasError() const { return m_error.has_value(); }
+
+    // The path of the extracted binary; none here, at once, without touching any value.
+    QCoro::Task<std::optional<QString>> downloadAndExtract();
+    // Stops a running download (there never is one here) and resets the flag and the progress.
+    Q_INVOKABLE void cancelDownload();
+
+    static std::unique_ptr<XrayBinaryManager> provide(AppScope &scope);
+    static XrayBinaryManager *create(QQmlEngine *, QJSEngine *);
+
+signals:
+    void progressChanged();
+    void downloadingChanged();
+    void errorChanged();
+
+private:
+    double m_progress = 0.0;
+    bool m_downloading = false;
+    std::optional<QString> m_error;
+    std::unique_ptr<QObject> m_download; // handle of a running download; always empty here
+};
