@@ -32,6 +32,7 @@ Endpoints Endpoints::production() {
     e.speedTestUrl = QUrl(QStringLiteral("https://speed.cloudflare.com/"));
     e.mapTilesUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
     e.storePageUrl = QUrl(QStringLiteral("https://qorvane.app/download"));
+    e.siteUrl = QUrl(QStringLiteral("https://qorvane.app"));
     e.googleAuthorizeUrl = QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
     e.googleTokenUrl = QUrl(QStringLiteral("https://oauth2.googleapis.com/token"));
     return e;
@@ -66,6 +67,7 @@ Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
     url("QORVANE_SPEEDTEST_URL", e.speedTestUrl);
     text("QORVANE_TILES_URL", e.mapTilesUrl);
     url("QORVANE_STORE_URL", e.storePageUrl);
+    url("QORVANE_SITE_URL", e.siteUrl);
     text("QORVANE_GOOGLE_CLIENT_ID", e.googleClientId);
     url("QORVANE_GOOGLE_AUTHORIZE_URL", e.googleAuthorizeUrl);
     url("QORVANE_GOOGLE_TOKEN_URL", e.googleTokenUrl);

@@ -28,6 +28,7 @@ struct Endpoints {
     QUrl speedTestUrl;       // QORVANE_SPEEDTEST_URL
     QString mapTilesUrl;     // QORVANE_TILES_URL: template with {z}/{x}/{y}
     QUrl storePageUrl;       // QORVANE_STORE_URL
+    QUrl siteUrl;            // QORVANE_SITE_URL: the service's web site (its /terms and /privacy pages)
     QString googleClientId;  // QORVANE_GOOGLE_CLIENT_ID: empty disables Google sign-in
     QUrl googleAuthorizeUrl; // QORVANE_GOOGLE_AUTHORIZE_URL
     QUrl googleTokenUrl;     // QORVANE_GOOGLE_TOKEN_URL

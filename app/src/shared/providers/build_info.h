@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// Facts fixed when the client was built, for the screens that show them.
+class BuildInfo : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString version READ version CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // The package version of this build (the project version), e.g. "1.4.0".
+    static QString version() { return QStringLiteral(QORVANE_VERSION); }
+};
