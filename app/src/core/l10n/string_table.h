@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// QML's view of the text table. Lookups name the language, so that a binding going through the
+// `Strings` singleton depends on the current language and re-reads when it changes.
+class StringTable : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QString text(const QString &key, const QString &language) const;
+    Q_INVOKABLE bool isRtl(const QString &language) const;
+};
