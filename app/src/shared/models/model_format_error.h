@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shared/services/debug_log.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+// A JSON value of the wrong kind where a model reader requires a number or a text. The reading
+// of the whole value fails; the caller decides what that means (skip a server, fail a request).
+class ModelFormatError : public std::runtime_error, public DescribedError {
+public:
+    explicit ModelFormatError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+
+    const QString &message() const { return m_message; }
+    QString describe() const override { return QStringLiteral("ModelFormatError: ") + m_message; }
+
+private:
+    QString m_message;
+};

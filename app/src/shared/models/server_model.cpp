@@ -1,0 +1,124 @@
+#include "shared/models/server_model.h"
+
+#include "shared/models/json_fields.h"
+
+#include <QCborArray>
+
+using namespace JsonFields;
+
+namespace {
+
+constexpr char32_t kRegionalIndicatorOffset = 127397; // 'A' + this = REGIONAL INDICATOR SYMBOL LETTER A
+
+QString textOr(const QCborValue &value, const QString &fallback) {
+    return isAbsent(value) ? fallback : textForm(value);
+}
+
+QStringList readProtocols(const QCborValue &value) {
+    QStringList protocols;
+    if (value.isArray()) {
+        // Every element counts, blank ones included.
+        for (const QCborValue &item : value.toArray())
+            protocols << textForm(item).toLower().trimmed();
+    } else if (value.isString()) {
+        for (const QString &piece : value.toString().split(QLatin1Char(','))) {
+            const QString name = piece.toLower().trimmed();
+            if (!name.isEmpty())
+                protocols << name;
+        }
+    }
+    return protocols;
+}
+
+std::optional<int> readPort(const QCborMap &json, const char *key, const QCborValue &ports, const char *portsKey) {
+    const QCborValue own = json.value(QLatin1String(key));
+    if (!isAbsent(own))
+        return optionalTruncatedInt(own, key);
+    if (ports.isMap())
+        return optionalTruncatedInt(ports.toMap().value(QLatin1String(portsKey)), portsKey);
+    return std::nullopt;
+}
+
+QCborValue optionalValue(const std::optional<int> &value) {
+    return value ? QCborValue(qint64(*value)) : QCborValue(nullptr);
+}
+
+} // namespace
+
+// Reading rules (the backend sends several spellings, the cache our own records):
+// - id, country, hostname: text form, "" when absent; name: "Unknown" when absent;
+// - countryCode: the text form of "countryCode" when present and not empty, else of "country";
+// - cpuLoad, ramLoad: numbers as reals, 0 when absent;
+// - protocols: an array gives each element's text form lower-cased and trimmed (blanks stay);
+//   a text is split at "," with blank pieces dropped; any other kind gives none;
+// - cdnUrl: a text; pingMs: "pingMs", else "ping", cut toward zero;
+// - ports: their own key, else the same member of a "ports" object ("standard", "restricted",
+//   "cdn", "hysteria2"), cut toward zero.
+ServerModel ServerModel::fromJson(const QCborMap &json) {
+    ServerModel server;
+    server.id = textOr(json.value(QLatin1String("id")), QString());
+    server.name = textOr(json.value(QLatin1String("name")), QStringLiteral("Unknown"));
+    const QCborValue country = json.value(QLatin1String("country"));
+    server.country = textOr(country, QString());
+    const QCborValue code = json.value(QLatin1String("countryCode"));
+    const QString codeText = textOr(code, QString());
+    server.countryCode = !codeText.isEmpty() ? codeText : server.country;
+    server.hostname = textOr(json.value(QLatin1String("hostname")), QString());
+    server.cpuLoad = optionalReal(json.value(QLatin1String("cpuLoad")), "cpuLoad").value_or(0);
+    server.ramLoad = optionalReal(json.value(QLatin1String("ramLoad")), "ramLoad").value_or(0);
+    server.protocols = readProtocols(json.value(QLatin1String("protocols")));
+    server.cdnUrl = optionalText(json.value(QLatin1String("cdnUrl")), "cdnUrl");
+    const QCborValue pingMs = json.value(QLatin1String("pingMs"));
+    server.pingMs = !isAbsent(pingMs) ? optionalTruncatedInt(pingMs, "pingMs")
+                                      : optionalTruncatedInt(json.value(QLatin1String("ping")), "ping");
+    const QCborValue ports = json.value(QLatin1String("ports"));
+    server.portStandard = readPort(json, "portStandard", ports, "standard");
+    server.portRestricted = readPort(json, "portRestricted", ports, "restricted");
+    server.portCdn = readPort(json, "portCdn", ports, "cdn");
+    server.portHysteria2 = readPort(json, "portHysteria2", ports, "hysteria2");
+    return server;
+}
+
+ServerModel ServerModel::fromJson(const QJsonObject &json) { return fromJson(QCborMap::fromJsonObject(json)); }
+
+QCborMap ServerModel::toJson() const {
+    QCborMap record;
+    record.insert(QLatin1String("id"), id);
+    record.insert(QLatin1String("name"), name);
+    record.insert(QLatin1String("country"), country);
+    record.insert(QLatin1String("countryCode"), countryCode);
+    record.insert(QLatin1String("hostname"), hostname);
+    record.insert(QLatin1String("cpuLoad"), cpuLoad);
+    record.insert(QLatin1String("ramLoad"), ramLoad);
+    record.insert(QLatin1String("protocols"), QCborArray::fromStringList(protocols));
+    record.insert(QLatin1String("cdnUrl"), cdnUrl ? QCborValue(*cdnUrl) : QCborValue(nullptr));
+    record.insert(QLatin1String("pingMs"), optionalValue(pingMs));
+    record.insert(QLatin1String("portStandard"), optionalValue(portStandard));
+    record.insert(QLatin1String("portRestricted"), optionalValue(portRestricted));
+    record.insert(QLatin1String("portCdn"), optionalValue(portCdn));
+    record.insert(QLatin1String("portHysteria2"), optionalValue(portHysteria2));
+    return record;
+}
+
+ServerModel ServerModel::copyWith(std::optional<int> newPingMs) const {
+    ServerModel copy = *this;
+    if (newPingMs)
+        copy.pingMs = newPingMs;
+    return copy;
+}
+
+QString ServerModel::flagEmoji() const {
+    if (countryCode.size() != 2)
+        return QStringLiteral("🌐");
+    const QString upper = countryCode.toUpper();
+    const char32_t flag[2] = {char32_t(upper.at(0).unicode()) + kRegionalIndicatorOffset,
+                              char32_t(upper.at(1).unicode()) + kRegionalIndicatorOffset};
+    return QString::fromUcs4(flag, 2);
+}
+
+bool ServerModel::sameFields(const ServerModel &o) const {
+    return id == o.id && name == o.name && country == o.country && countryCode == o.countryCode &&
+           hostname == o.hostname && cpuLoad == o.cpuLoad && ramLoad == o.ramLoad && protocols == o.protocols &&
+           cdnUrl == o.cdnUrl && pingMs == o.pingMs && portStandard == o.portStandard &&
+           portRestricted == o.portRestricted && portCdn == o.portCdn && portHysteria2 == o.portHysteria2;
+}
