@@ -3,6 +3,8 @@
 #include "core/async/clock.h"
 #include "core/connection/network_probes.h"
 
+#include <stdexcept>
+
 // Probes with scripted answers; each probe can take a while on the given clock and counts its calls.
 class FakeNetworkProbes : public NetworkProbes {
 public:
@@ -11,6 +13,7 @@ public:
     bool udp = true;
     bool tls = true;
     bool captive = false;
+    bool fail = false; // the probes throw (a broken platform layer)
     Clock::ms delay{0};
     int udpCalls = 0;
     int tlsCalls = 0;
@@ -31,6 +34,8 @@ public:
 
 private:
     QCoro::Task<bool> answer(bool value) {
+        if (fail)
+            throw std::runtime_error("probe broke");
         if (m_clock && delay.count() > 0)
             co_await m_clock->sleepFor(delay);
         co_return value;
