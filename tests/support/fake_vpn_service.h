@@ -10,8 +10,9 @@
 
 #include <functional>
 
+namespace fakedetail {
 // The event side of the channel; the method side is never reached (the calls are overridden).
-class FakeEngineMessenger : public ChannelMessenger {
+class StatsEventMessenger : public ChannelMessenger {
 public:
     QCoro::Task<ChannelReply> invoke(QString, QCborValue) override {
         co_return ChannelReply::ofKind(ChannelReply::Kind::NotImplemented);
@@ -21,10 +22,9 @@ public:
     int listens = 0;
 };
 
-namespace fakedetail {
 // Built before the VpnService base and destroyed after it, which keeps a pointer to it.
 struct MessengerHolder {
-    std::unique_ptr<FakeEngineMessenger> messenger = std::make_unique<FakeEngineMessenger>();
+    std::unique_ptr<StatsEventMessenger> messenger = std::make_unique<StatsEventMessenger>();
 };
 } // namespace fakedetail
 
@@ -108,7 +108,7 @@ public:
         return m;
     }
 
-    FakeEngineMessenger &engineMessenger() { return *messenger; }
+    fakedetail::StatsEventMessenger &engineMessenger() { return *messenger; }
 
 private:
     Clock &m_clock;
