@@ -1,5 +1,6 @@
 // Parses one catalogue reply of 10,000 server records into ServerModel values and prints the
 // median time of several runs. Goal: under 20 ms on the build machine.
+#include "core/json/json_tree.h"
 #include "core/json/strict_json.h"
 #include "shared/models/server_model.h"
 
@@ -41,27 +42,45 @@ QByteArray makeReply() {
     return body;
 }
 
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QByteArray reply = makeReply();
-    std::vector<double> times;
+    std::vector<double> treeTimes;
+    std::vector<double> cborTimes;
     qsizetype parsed = 0;
     for (int run = 0; run < kRuns; ++run) {
+        // The catalogue path: the fast tree straight into ServerModel values.
         QElapsedTimer timer;
         timer.start();
-        const auto document = StrictJson::parse(reply);
+        const auto tree = JsonTree::parse(reply);
+        const JsonNode records = tree->root().value(QLatin1String("servers"));
         QList<ServerModel> servers;
-        const QCborArray records = document->toMap().value(QLatin1String("servers")).toArray();
         servers.reserve(records.size());
-        for (const QCborValue &record : records)
-            servers.append(ServerModel::fromJson(record.toMap()));
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        for (qsizetype i = 0; i < records.size(); ++i)
+            servers.append(ServerModel::fromJson(records.at(i)));
+        treeTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         parsed = servers.size();
+
+        // For comparison: through Qt's CBOR document (QCborMap records).
+        timer.restart();
+        const auto document = StrictJson::parse(reply);
+        QList<ServerModel> viaCbor;
+        const QCborArray list = document->toMap().value(QLatin1String("servers")).toArray();
+        viaCbor.reserve(list.size());
+        for (const QCborValue &record : list)
+            viaCbor.append(ServerModel::fromJson(record.toMap()));
+        cborTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("bench_server_parse: %lld records, %.1f KiB reply: median %.2f ms, best %.2f ms (goal < 20 ms)\n",
-                static_cast<long long>(parsed), double(reply.size()) / 1024.0, times[times.size() / 2], times.front());
+    std::printf("bench_server_parse: %lld records, %.1f KiB reply\n", static_cast<long long>(parsed),
+                double(reply.size()) / 1024.0);
+    std::printf("  JsonTree -> ServerModel:         median %.2f ms (goal < 20 ms)\n", median(treeTimes));
+    std::printf("  QCborValue document -> ServerModel: median %.2f ms\n", median(cborTimes));
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "core/json/json_tree.h"
 #include "core/json/strict_json.h"
 
 #include <QCborArray>
@@ -88,6 +89,29 @@ private slots:
         QString error;
         QVERIFY(!StrictJson::parse(text, &error));
         QVERIFY(!error.isEmpty());
+        QVERIFY(!JsonTree::parse(text));
+    }
+
+    void treeNodesReadValuesAndMissingMembers() {
+        const auto tree = JsonTree::parse(
+            "{\"a\\u0062\": \"x\\ny\", \"n\": [1, 2.5, \"t\"], \"dup\": 1, \"dup\": 2, \"e\": \"\"}");
+        QVERIFY(tree);
+        const JsonNode root = tree->root();
+        QVERIFY(root.isMap());
+        QCOMPARE(root.size(), 5);
+        QCOMPARE(root.keyAt(0).toString(), QStringLiteral("ab"));
+        QCOMPARE(root.value(QLatin1String("ab")).toString(), QStringLiteral("x\ny")); // escaped name found
+        const JsonNode list = root.value(QLatin1String("n"));
+        QVERIFY(list.at(0).isInteger());
+        QVERIFY(list.at(1).isDouble());
+        QCOMPARE(list.at(1).toDouble(), 2.5);
+        QVERIFY(list.at(3).isUndefined());
+        QVERIFY(list.value(QLatin1String("x")).isUndefined()); // not a map
+        QCOMPARE(root.value(QLatin1String("dup")).toInteger(), 1);  // the first of a repeated name
+        QVERIFY(root.value(QLatin1String("missing")).value(QLatin1String("deeper")).isUndefined());
+        QVERIFY(root.value(QLatin1String("e")).isString());
+        QCOMPARE(root.value(QLatin1String("e")).toString(), QString());
+        QCOMPARE(list.toCbor(), QCborValue(QCborArray{1, 2.5, QStringLiteral("t")}));
     }
 
     void nestingUpToTheLimitIsAccepted() {

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <list>
+
 namespace {
 
 // Fixtures are written with ' for " to keep them readable; no fixture holds an apostrophe.
@@ -14,6 +16,16 @@ QCborMap json(const char *text) {
     if (!parsed || !parsed->isMap())
         qFatal("bad fixture: %s", text);
     return parsed->toMap();
+}
+
+// The same fixture as a node of the fast tree (kept alive for the whole test run).
+JsonNode node(const char *text) {
+    static std::list<JsonTree> trees;
+    auto parsed = JsonTree::parse(QByteArray(text).replace('\'', '"'));
+    if (!parsed)
+        qFatal("bad fixture: %s", text);
+    trees.push_back(std::move(*parsed));
+    return trees.back().root();
 }
 
 QString describe(const ServerModel &s) {
@@ -125,6 +137,8 @@ private slots:
         const ServerModel actual = ServerModel::fromJson(json(text.constData()));
         QVERIFY2(actual.sameFields(expected), qPrintable(describe(actual) + QStringLiteral("\n   expected ") +
                                                          describe(expected)));
+        const ServerModel fromTree = ServerModel::fromJson(node(text.constData()));
+        QVERIFY2(fromTree.sameFields(expected), qPrintable(describe(fromTree)));
     }
 
     void serverOfTheWrongKindFailsTheReading_data() {
@@ -141,6 +155,7 @@ private slots:
     void serverOfTheWrongKindFailsTheReading() {
         QFETCH(QByteArray, text);
         QVERIFY_THROWS_EXCEPTION(ModelFormatError, ServerModel::fromJson(json(text.constData())));
+        QVERIFY_THROWS_EXCEPTION(ModelFormatError, ServerModel::fromJson(node(text.constData())));
     }
 
     void healthIsTheMeanLoadBelow85_data() {
@@ -231,9 +246,11 @@ private slots:
     }
 
     void linksReadTextsAndRealPorts() {
-        const VpnLinks links = VpnLinks::fromJson(json("{'vlessLink':'vless://a@h:443','vlessLinkCdn':null,"
-            "'cdnLink':'vless://c@cdn:443','hysteria2Link':'','wgConfig':'[Interface]',"
-            "'alternativePorts':[8443,'2053','x',0,-1,443.0,'443.0',70000,65535,null,true,'  2087 ']}"));
+        const char *fixture = "{'vlessLink':'vless://a@h:443','vlessLinkCdn':null,"
+                              "'cdnLink':'vless://c@cdn:443','hysteria2Link':'','wgConfig':'[Interface]',"
+                              "'alternativePorts':[8443,'2053','x',0,-1,443.0,'443.0',70000,65535,null,true,'  2087 ']}";
+        const VpnLinks links = VpnLinks::fromJson(json(fixture));
+        QVERIFY(VpnLinks::fromJson(node(fixture)) == links);
         QCOMPARE(links.vlessLink, std::optional<QString>(QStringLiteral("vless://a@h:443")));
         QCOMPARE(links.vlessLinkRestricted, std::nullopt);
         QCOMPARE(links.vlessLinkCdn, std::optional<QString>(QStringLiteral("vless://c@cdn:443")));
@@ -261,6 +278,7 @@ private slots:
     void linksOfTheWrongKindFailTheReading() {
         QFETCH(QByteArray, text);
         QVERIFY_THROWS_EXCEPTION(ModelFormatError, VpnLinks::fromJson(json(text.constData())));
+        QVERIFY_THROWS_EXCEPTION(ModelFormatError, VpnLinks::fromJson(node(text.constData())));
     }
 
     void portReplacementEditsOnlyTheAuthority_data() {

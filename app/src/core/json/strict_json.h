@@ -24,4 +24,8 @@ std::optional<QCborValue> parse(const QByteArray &text, QString *error = nullptr
 // real keeps a ".0" so that it reads back as a real).
 QByteArray serialize(const QCborValue &value);
 
+// The text of a finite real in its shortest form that reads back the same, with ".0" kept on
+// whole values ("443.0", "0.1", "1e+21").
+QByteArray realText(double value);
+
 } // namespace StrictJson

@@ -1,59 +1,39 @@
 #include "shared/models/json_fields.h"
 
 #include "core/json/strict_json.h"
-#include "shared/models/model_format_error.h"
-
-#include <cmath>
-#include <limits>
 
 namespace JsonFields {
 
-QString textForm(const QCborValue &value) {
-    switch (value.type()) {
-    case QCborValue::String:
+namespace {
+template <typename V> QString scalarText(const V &value, bool &done) {
+    done = true;
+    if (value.isString())
         return value.toString();
-    case QCborValue::Integer:
-        return QString::number(value.toInteger());
-    case QCborValue::Null:
-    case QCborValue::Undefined:
-        return QStringLiteral("null");
-    default:
-        return QString::fromUtf8(StrictJson::serialize(value));
-    }
-}
-
-std::optional<double> optionalReal(const QCborValue &value, const char *name) {
-    if (isAbsent(value))
-        return std::nullopt;
     if (value.isInteger())
-        return double(value.toInteger());
+        return QString::number(value.toInteger());
     if (value.isDouble())
-        return value.toDouble();
-    throw ModelFormatError(QString::fromLatin1(name) + QStringLiteral(" must be a number"));
+        return QString::fromLatin1(StrictJson::realText(value.toDouble()));
+    if (isAbsent(value))
+        return QStringLiteral("null");
+    done = false;
+    return {};
+}
+} // namespace
+
+QString textForm(const CborView &value) {
+    bool done;
+    QString text = scalarText(value, done);
+    if (done)
+        return text;
+    return QString::fromUtf8(StrictJson::serialize(value.cbor()));
 }
 
-std::optional<int> optionalTruncatedInt(const QCborValue &value, const char *name) {
-    if (isAbsent(value))
-        return std::nullopt;
-    double whole;
-    if (value.isInteger()) {
-        whole = double(value.toInteger());
-    } else if (value.isDouble()) {
-        whole = std::trunc(value.toDouble());
-    } else {
-        throw ModelFormatError(QString::fromLatin1(name) + QStringLiteral(" must be a number"));
-    }
-    if (!(whole >= double(std::numeric_limits<int>::min()) && whole <= double(std::numeric_limits<int>::max())))
-        throw ModelFormatError(QString::fromLatin1(name) + QStringLiteral(" is out of range"));
-    return int(whole);
-}
-
-std::optional<QString> optionalText(const QCborValue &value, const char *name) {
-    if (isAbsent(value))
-        return std::nullopt;
-    if (!value.isString())
-        throw ModelFormatError(QString::fromLatin1(name) + QStringLiteral(" must be a text"));
-    return value.toString();
+QString textForm(const JsonNode &value) {
+    bool done;
+    QString text = scalarText(value, done);
+    if (done)
+        return text;
+    return QString::fromUtf8(StrictJson::serialize(value.toCbor()));
 }
 
 } // namespace JsonFields

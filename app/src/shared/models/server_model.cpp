@@ -10,16 +10,16 @@ namespace {
 
 constexpr char32_t kRegionalIndicatorOffset = 127397; // 'A' + this = REGIONAL INDICATOR SYMBOL LETTER A
 
-QString textOr(const QCborValue &value, const QString &fallback) {
+template <typename V> QString textOr(const V &value, const QString &fallback) {
     return isAbsent(value) ? fallback : textForm(value);
 }
 
-QStringList readProtocols(const QCborValue &value) {
+template <typename V> QStringList readProtocols(const V &value) {
     QStringList protocols;
     if (value.isArray()) {
         // Every element counts, blank ones included.
-        for (const QCborValue &item : value.toArray())
-            protocols << textForm(item).toLower().trimmed();
+        for (qsizetype i = 0; i < value.size(); ++i)
+            protocols << textForm(value.at(i)).toLower().trimmed();
     } else if (value.isString()) {
         for (const QString &piece : value.toString().split(QLatin1Char(','))) {
             const QString name = piece.toLower().trimmed();
@@ -30,12 +30,13 @@ QStringList readProtocols(const QCborValue &value) {
     return protocols;
 }
 
-std::optional<int> readPort(const QCborMap &json, const char *key, const QCborValue &ports, const char *portsKey) {
-    const QCborValue own = json.value(QLatin1String(key));
+template <typename V>
+std::optional<int> readPort(const V &json, const char *key, const V &ports, const char *portsKey) {
+    const V own = json.value(QLatin1String(key));
     if (!isAbsent(own))
         return optionalTruncatedInt(own, key);
     if (ports.isMap())
-        return optionalTruncatedInt(ports.toMap().value(QLatin1String(portsKey)), portsKey);
+        return optionalTruncatedInt(ports.value(QLatin1String(portsKey)), portsKey);
     return std::nullopt;
 }
 
@@ -54,13 +55,15 @@ QCborValue optionalValue(const std::optional<int> &value) {
 // - cdnUrl: a text; pingMs: "pingMs", else "ping", cut toward zero;
 // - ports: their own key, else the same member of a "ports" object ("standard", "restricted",
 //   "cdn", "hysteria2"), cut toward zero.
-ServerModel ServerModel::fromJson(const QCborMap &json) {
+namespace {
+
+template <typename V> ServerModel readServer(const V &json) {
     ServerModel server;
     server.id = textOr(json.value(QLatin1String("id")), QString());
     server.name = textOr(json.value(QLatin1String("name")), QStringLiteral("Unknown"));
-    const QCborValue country = json.value(QLatin1String("country"));
+    const V country = json.value(QLatin1String("country"));
     server.country = textOr(country, QString());
-    const QCborValue code = json.value(QLatin1String("countryCode"));
+    const V code = json.value(QLatin1String("countryCode"));
     const QString codeText = textOr(code, QString());
     server.countryCode = !codeText.isEmpty() ? codeText : server.country;
     server.hostname = textOr(json.value(QLatin1String("hostname")), QString());
@@ -68,16 +71,22 @@ ServerModel ServerModel::fromJson(const QCborMap &json) {
     server.ramLoad = optionalReal(json.value(QLatin1String("ramLoad")), "ramLoad").value_or(0);
     server.protocols = readProtocols(json.value(QLatin1String("protocols")));
     server.cdnUrl = optionalText(json.value(QLatin1String("cdnUrl")), "cdnUrl");
-    const QCborValue pingMs = json.value(QLatin1String("pingMs"));
+    const V pingMs = json.value(QLatin1String("pingMs"));
     server.pingMs = !isAbsent(pingMs) ? optionalTruncatedInt(pingMs, "pingMs")
                                       : optionalTruncatedInt(json.value(QLatin1String("ping")), "ping");
-    const QCborValue ports = json.value(QLatin1String("ports"));
+    const V ports = json.value(QLatin1String("ports"));
     server.portStandard = readPort(json, "portStandard", ports, "standard");
     server.portRestricted = readPort(json, "portRestricted", ports, "restricted");
     server.portCdn = readPort(json, "portCdn", ports, "cdn");
     server.portHysteria2 = readPort(json, "portHysteria2", ports, "hysteria2");
     return server;
 }
+
+} // namespace
+
+ServerModel ServerModel::fromJson(const QCborMap &json) { return readServer(CborView(QCborValue(json))); }
+
+ServerModel ServerModel::fromJson(const JsonNode &json) { return readServer(json); }
 
 ServerModel ServerModel::fromJson(const QJsonObject &json) { return fromJson(QCborMap::fromJsonObject(json)); }
 

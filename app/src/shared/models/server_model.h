@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/json_tree.h"
+
 #include <QCborMap>
 #include <QJsonObject>
 #include <QMetaType>
@@ -55,6 +57,9 @@ public:
     // Reads a backend answer or a cached record (see the .cpp for the rules). Throws
     // ModelFormatError when a member that must be a number or a text is of another kind.
     static ServerModel fromJson(const QCborMap &json);
+    // The same rules over the fast tree (the catalogue answer); a node that is not an object
+    // reads like an empty one.
+    static ServerModel fromJson(const JsonNode &json);
     // For maps that already went through Qt's JSON parser. Qt 6.4 reads 443.0 as the integer 443;
     // that does not matter for a server (numbers are taken as reals or cut to integers anyway).
     static ServerModel fromJson(const QJsonObject &json);

@@ -24,7 +24,7 @@ bool allDigits(QStringView text) {
     return true;
 }
 
-std::optional<int> portFrom(const QCborValue &item) {
+template <typename V> std::optional<int> portFrom(const V &item) {
     qint64 value = 0;
     if (item.isInteger()) {
         value = item.toInteger();
@@ -41,25 +41,33 @@ std::optional<int> portFrom(const QCborValue &item) {
 
 } // namespace
 
-VpnLinks VpnLinks::fromJson(const QCborMap &json) {
+namespace {
+
+template <typename V> VpnLinks readLinks(const V &json) {
     VpnLinks links;
     links.vlessLink = optionalText(json.value(QLatin1String("vlessLink")), "vlessLink");
     links.vlessLinkRestricted = optionalText(json.value(QLatin1String("vlessLinkRestricted")), "vlessLinkRestricted");
     links.hysteria2Link = optionalText(json.value(QLatin1String("hysteria2Link")), "hysteria2Link");
     links.wgConfig = optionalText(json.value(QLatin1String("wgConfig")), "wgConfig");
     links.awgConfig = optionalText(json.value(QLatin1String("awgConfig")), "awgConfig");
-    const QCborValue cdn = json.value(QLatin1String("vlessLinkCdn"));
+    const V cdn = json.value(QLatin1String("vlessLinkCdn"));
     links.vlessLinkCdn = !isAbsent(cdn) ? optionalText(cdn, "vlessLinkCdn")
                                         : optionalText(json.value(QLatin1String("cdnLink")), "cdnLink");
-    const QCborValue ports = json.value(QLatin1String("alternativePorts"));
+    const V ports = json.value(QLatin1String("alternativePorts"));
     if (ports.isArray()) {
-        for (const QCborValue &item : ports.toArray()) {
-            if (const auto port = portFrom(item))
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            if (const auto port = portFrom(ports.at(i)))
                 links.alternativePorts << *port;
         }
     }
     return links;
 }
+
+} // namespace
+
+VpnLinks VpnLinks::fromJson(const QCborMap &json) { return readLinks(CborView(QCborValue(json))); }
+
+VpnLinks VpnLinks::fromJson(const JsonNode &json) { return readLinks(json); }
 
 VpnLinks VpnLinks::fromJson(const QJsonObject &json) { return fromJson(QCborMap::fromJsonObject(json)); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/json_tree.h"
+
 #include <QCborMap>
 #include <QJsonObject>
 #include <QList>
@@ -32,6 +34,7 @@ public:
     // integers as they are and parses any other element's text form as a decimal integer (so the
     // real 443.0 and junk count as 0), then keeps only real ports.
     static VpnLinks fromJson(const QCborMap &json);
+    static VpnLinks fromJson(const JsonNode &json);
     // For maps that went through Qt's JSON parser, which cannot tell 443.0 from 443 (it keeps
     // both as the integer); prefer the QCborMap form from StrictJson::parse for backend answers.
     static VpnLinks fromJson(const QJsonObject &json);
