@@ -22,11 +22,13 @@
 void registerControlRoutes(SimContext &ctx);
 void registerPublicRoutes(SimContext &ctx);
 void registerCatalogueRoutes(SimContext &ctx);
+void registerAuthRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
     registerControlRoutes,
     registerPublicRoutes,
     registerCatalogueRoutes,
+    registerAuthRoutes,
 };
 
 int main(int argc, char **argv) {

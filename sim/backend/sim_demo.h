@@ -13,6 +13,9 @@ inline constexpr char kSecureSessionCookie[] = "__Secure-authjs.session-token";
 inline constexpr char kDemoSessionToken[] = "demo-session-3b9f1c7e5a2d4086";
 // The demo device's VPN credential identifier (what sign-in returns as "credentialId").
 inline constexpr char kDemoCredentialId[] = "cred-demo-7a41";
+// The demo account that the sign-in routes know from the start.
+inline constexpr char kDemoEmail[] = "demo@qorvane.test";
+inline constexpr char kDemoPassword[] = "qorvane-demo-2026";
 
 // True when the request carries the demo session under either session cookie name.
 inline bool hasDemoSession(const SimRequest &request) {

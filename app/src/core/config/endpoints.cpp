@@ -69,6 +69,7 @@ Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
     url("QORVANE_STORE_URL", e.storePageUrl);
     url("QORVANE_SITE_URL", e.siteUrl);
     text("QORVANE_GOOGLE_CLIENT_ID", e.googleClientId);
+    text("QORVANE_GOOGLE_CLIENT_SECRET", e.googleClientSecret);
     url("QORVANE_GOOGLE_AUTHORIZE_URL", e.googleAuthorizeUrl);
     url("QORVANE_GOOGLE_TOKEN_URL", e.googleTokenUrl);
     return e;

@@ -30,6 +30,7 @@ struct Endpoints {
     QUrl storePageUrl;       // QORVANE_STORE_URL
     QUrl siteUrl;            // QORVANE_SITE_URL: the service's web site (its /terms and /privacy pages)
     QString googleClientId;  // QORVANE_GOOGLE_CLIENT_ID: empty disables Google sign-in
+    QString googleClientSecret; // QORVANE_GOOGLE_CLIENT_SECRET: the desktop client's non-confidential secret
     QUrl googleAuthorizeUrl; // QORVANE_GOOGLE_AUTHORIZE_URL
     QUrl googleTokenUrl;     // QORVANE_GOOGLE_TOKEN_URL
 

@@ -1,0 +1,9 @@
+#include "platform/google/authorization_browser.h"
+
+#include <QDesktopServices>
+
+bool SystemAuthorizationBrowser::open(const QUrl &url) { return QDesktopServices::openUrl(url); }
+
+std::unique_ptr<AuthorizationBrowser> AuthorizationBrowser::provide(AppScope &) {
+    return std::make_unique<SystemAuthorizationBrowser>();
+}
