@@ -1,0 +1,50 @@
+#include "features/servers/providers/server_repository.h"
+
+#include "features/servers/providers/servers_backend.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+constexpr int kDefaultProbePort = 443;
+}
+
+ServerRepository::ServerRepository(ServersBackend &backend, Clock &clock, Clock::ms freshness)
+    : m_backend(backend), m_clock(clock), m_freshness(freshness) {}
+
+bool ServerRepository::isCacheFresh() const {
+    return m_fetchedAt && !m_servers.isEmpty() && m_clock.now() - *m_fetchedAt < m_freshness;
+}
+
+QCoro::Task<QList<ServerModel>> ServerRepository::getServers(bool force) {
+    if (!force && isCacheFresh())
+        co_return QList<ServerModel>(m_servers); // a copy: QCoro moves from an lvalue it is given
+    co_return co_await fetchAndPing();
+}
+
+QCoro::Task<QList<ServerModel>> ServerRepository::fetchAndPing() {
+    const QCborArray entries = co_await m_backend.fetchServers();
+    QList<ServerModel> servers;
+    servers.reserve(entries.size());
+    for (const QCborValue &entry : entries) {
+        if (!entry.isMap())
+            throw std::runtime_error("server entry is not a JSON object");
+        servers.append(ServerModel::fromJson(entry.toMap()));
+    }
+
+    // All probes at once: the slowest one bounds the fetch, not their sum.
+    std::vector<QCoro::Task<std::optional<int>>> probes;
+    probes.reserve(servers.size());
+    for (const ServerModel &server : servers)
+        probes.push_back(
+            m_backend.measureLatency(server.hostname, server.portStandard.value_or(kDefaultProbePort)));
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        const std::optional<int> ms = co_await std::move(probes[size_t(i)]);
+        if (ms)
+            servers[i] = servers[i].copyWith(*ms);
+    }
+
+    m_servers = servers;
+    m_fetchedAt = m_clock.now();
+    co_return servers;
+}
