@@ -1,0 +1,38 @@
+#include "core/connection/stats_connection_monitor.h"
+
+#include "core/connection/stats_notifier.h"
+#include "core/connection/stats_tracker.h"
+#include "core/scope/app_scope.h"
+
+std::unique_ptr<ConnectionMonitor> ConnectionMonitor::provide(AppScope &scope) {
+    return std::make_unique<StatsConnectionMonitor>(StatsTracker::create(scope), scope.get<StatsNotifier>());
+}
+
+StatsConnectionMonitor::StatsConnectionMonitor(std::unique_ptr<StatsTracker> tracker, StatsNotifier &stats)
+    : m_tracker(std::move(tracker)), m_stats(stats) {}
+
+StatsConnectionMonitor::~StatsConnectionMonitor() {
+    stop();
+}
+
+void StatsConnectionMonitor::reset() {
+    m_stats.reset();
+}
+
+void StatsConnectionMonitor::start(std::function<bool()> isConnected, std::function<bool()> isAlive) {
+    StatsNotifier *stats = &m_stats;
+    // The tests are asked again at delivery: a sample that arrives after a disconnect is dropped.
+    m_tracker->startStats(isConnected, isAlive, [stats, isConnected, isAlive](const SpeedSample &sample) {
+        if (isAlive() && isConnected())
+            stats->updateSpeed(sample);
+    });
+    m_tracker->startLatencyMeasurement(isConnected, isAlive, [stats, isConnected, isAlive](int ms) {
+        if (isAlive() && isConnected())
+            stats->updateLatency(ms);
+    });
+}
+
+void StatsConnectionMonitor::stop() {
+    m_tracker->stopStats();
+    m_tracker->stopLatencyMeasurement();
+}
