@@ -1,15 +1,25 @@
 import QtQuick
+import Qorvane.App
 
-// Root of the App: the host loads this type by URI.
+// The App's root: the host loads this type by URI. It shows the router's pages once start-up is
+// done, in the current theme (colour changes animate over 200 ms) and text direction (Persian
+// mirrors the whole layout).
 Rectangle {
     id: root
     objectName: "qorvaneApp"
-    color: "#0b1020"
+    color: Startup.ready ? Theme.current.pageBackground : "#121218"
+    Behavior on color { ColorAnimation { duration: 200 } }
 
-    Text {
-        anchors.centerIn: parent
-        text: "Qorvane"
-        color: "white"
-        font.pixelSize: 32
+    LayoutMirroring.enabled: Startup.ready && LocaleNotifier.rtl
+    LayoutMirroring.childrenInherit: true
+
+    Loader {
+        id: content
+        objectName: "rootContent"
+        anchors.fill: parent
+        active: Startup.ready
+        sourceComponent: RouterView {
+            Component.onCompleted: Qt.callLater(DeepLinks.handleInitialLink)
+        }
     }
 }

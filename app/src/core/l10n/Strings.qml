@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Qorvane.App
 
 // Texts for the views: `Strings.tr("home")`. Reading `language` inside tr() makes every binding
 // that calls it depend on the language, so on-screen texts follow a language change.

@@ -33,6 +33,7 @@ void SplashController::start() {
     if (m_started)
         return;
     m_started = true;
+    emit startedChanged();
     connect(&m_session, &SessionSource::changed, this, &SplashController::evaluate);
     spawn(runCheck(), QStringLiteral("AUTH"));
 }

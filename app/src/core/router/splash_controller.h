@@ -26,6 +26,7 @@ class SplashController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool left READ left NOTIFY leftChanged)
+    Q_PROPERTY(bool started READ started NOTIFY startedChanged)
 public:
     explicit SplashController(QObject *parent = nullptr);
     SplashController(SessionSource &session, OnboardingNotifier &onboarding, Router &router,
@@ -41,6 +42,7 @@ public:
 
 signals:
     void leftChanged();
+    void startedChanged();
 
 private:
     QCoro::Task<void> runCheck();

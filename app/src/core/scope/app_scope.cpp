@@ -30,4 +30,6 @@ AppScope *AppScope::current() {
 
 void AppScope::setCurrent(AppScope *scope) { g_current = scope; }
 
+bool AppScope::hasCurrent() { return g_current != nullptr; }
+
 void AppScope::cycle(const char *type) { qFatal("AppScope: dependency cycle while creating %s", type); }

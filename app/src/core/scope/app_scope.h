@@ -61,6 +61,8 @@ public:
     // The scope of this run, used by QML singletons. Set by start-up (or by a test).
     static AppScope *current();
     static void setCurrent(AppScope *scope);
+    // Whether a scope was set (by start-up or a test) rather than made on demand.
+    static bool hasCurrent();
 
 private:
     [[noreturn]] static void cycle(const char *type);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <memory>
+
+class AppScope;
+class Clock;
+class PreferenceStore;
+class QQmlEngine;
+class QJSEngine;
+class QTranslator;
+
+// The App's entry point and start-up sequence. The module's plugin calls start() when an engine
+// first imports Qorvane.App, before any of its types is created:
+//
+//  1. a command-line link is first offered to an instance already running; if it takes it,
+//     this process ends;
+//  2. load the preference store and put it into a new provider scope;
+//  3. seed the first-run values (only keys still absent):
+//       kill_switch false, auto_connect false, selected_protocol "Auto",
+//       dns_server "Qorvane DNS", theme_mode "dark", onboarding_done false, block_ads false;
+//  4. the settings' default pass (DefaultSettings::applyIfNeeded);
+//  5. settle the language (LanguageChoice) and the toolkit's own translations;
+//  6. record the first launch date;
+//  7. listen for links, and mark the start-up done (`Startup.ready`): the root shows the router.
+//
+// A failing step does not end start-up: a preference that cannot be saved is still held for the
+// run, and an app that never opens helps nobody.
+class AppMain : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Startup)
+    QML_SINGLETON
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+public:
+    explicit AppMain(AppScope &scope, QObject *parent = nullptr);
+    ~AppMain() override;
+
+    static std::unique_ptr<AppMain> provide(AppScope &scope);
+    static AppMain *create(QQmlEngine *, QJSEngine *);
+
+    // The plugin's hook. Does nothing when a scope was already set (a test drives start-up).
+    static void start(QQmlEngine *engine);
+
+    // Steps 3 to 6 on a loaded store.
+    static QCoro::Task<void> prepare(PreferenceStore &prefs, QString platformLanguage, Clock &clock);
+    static QCoro::Task<bool> seedDefaultPreferences(PreferenceStore &prefs);
+    static QCoro::Task<bool> ensureFirstLaunchDate(PreferenceStore &prefs, Clock &clock);
+
+    // The whole sequence on a scope whose PreferenceStore is injected; `arguments` is argv.
+    QCoro::Task<void> run(QStringList arguments, QString platformLanguage);
+
+    bool ready() const { return m_ready; }
+
+signals:
+    void readyChanged();
+
+private:
+    void installToolkitTranslations(const QString &language);
+
+    AppScope &m_scope;
+    bool m_ready = false;
+    std::unique_ptr<QTranslator> m_translator;
+};

@@ -1,0 +1,40 @@
+import QtQuick
+import Qorvane.App
+
+// One routed page: the route's screen when the module has it, a plain page naming the route
+// while the screen is not built, or the not-found page for a path outside the table. A screen
+// whose route has path parameters ("/support/:id") receives them as `property var params`.
+Item {
+    id: routePage
+    objectName: "routePage:" + (page ? page.location : "")
+    property var page: null
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.pageBackground
+    }
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+    }
+
+    Component { id: placeholder; RoutePlaceholder { route: routePage.page ? routePage.page.location : "" } }
+    Component { id: notFound; NotFoundPage { location: routePage.page ? routePage.page.location : "" } }
+
+    function load() {
+        if (!page)
+            return
+        if (!page.found) {
+            loader.sourceComponent = notFound
+            return
+        }
+        const url = ScreenCatalog.urlFor(page.screen)
+        if (url.toString() === "")
+            loader.sourceComponent = placeholder
+        else
+            loader.setSource(url, Object.keys(page.params).length > 0 ? { params: page.params } : {})
+    }
+
+    onPageChanged: load()
+}

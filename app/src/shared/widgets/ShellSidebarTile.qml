@@ -1,0 +1,83 @@
+import QtQuick
+import Qorvane.App
+
+// One sidebar entry: icon, label and, when selected, a short accent bar at the row's end.
+Item {
+    id: tile
+    property string path
+    property string label
+    property string icon
+    property string activeIcon
+    property bool selected: false
+    property bool isHome: false
+    property string connectionState: "disconnected"
+    signal tapped()
+
+    objectName: "sidebarTile:" + path
+    implicitHeight: 42 + 4
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: tile.tapped()
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 2
+        anchors.bottomMargin: 2
+        radius: 10
+        color: tile.selected ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.12)
+                             : hover.hovered ? Qt.rgba(0x45 / 255, 0x45 / 255, 0x60 / 255, 0.4) : "transparent"
+        Behavior on color { ColorAnimation { duration: 150 } }
+
+        HoverHandler { id: hover }
+        TapHandler { onTapped: tile.tapped() }
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            spacing: 12
+
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: tile.isHome ? homeIcon : plainIcon
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: tile.label
+                color: tile.selected ? "white" : "#AAAAAC"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: tile.selected ? Font.DemiBold : Font.Normal
+            }
+        }
+        Rectangle {
+            visible: tile.selected
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            width: 3
+            height: 18
+            radius: 2
+            color: "#3B82F6"
+        }
+    }
+
+    Component {
+        id: plainIcon
+        QorIcon {
+            name: tile.selected ? tile.activeIcon : tile.icon
+            size: 22
+            color: tile.selected ? "#3B82F6" : "#AAAAAC"
+        }
+    }
+    Component {
+        id: homeIcon
+        HomeIconWithDot {
+            iconName: tile.selected ? tile.activeIcon : tile.icon
+            iconColor: tile.selected ? "#3B82F6" : "#AAAAAC"
+            connectionState: tile.connectionState
+        }
+    }
+}
