@@ -226,6 +226,10 @@ QCoro::Task<std::optional<ConnectionInfo>> FallbackChain::connectWithFallback(Vp
         const FailureLines lines = describeFailure(failure, label, label);
         failures.append(lines.line);
         log.log(kTag, lines.log);
+        // A caller that has left has already told the engine; a new attempt may own the engine by
+        // now, and tearing its tunnel down would be this stale attempt driving the engine.
+        if (cancelled())
+            co_return std::nullopt;
         co_await disconnectQuietly(m_vpn);
         ensureAlive(alive);
 
@@ -264,6 +268,8 @@ QCoro::Task<std::optional<ConnectionInfo>> FallbackChain::connectWithFallback(Vp
                                     QStringLiteral("VLESS port %1").arg(port));
                 failures.append(portLines.line);
                 log.log(kTag, portLines.log);
+                if (cancelled())
+                    co_return std::nullopt;
                 co_await disconnectQuietly(m_vpn);
                 ensureAlive(alive);
             }
