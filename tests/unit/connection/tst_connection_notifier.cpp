@@ -151,6 +151,27 @@ private slots:
         QCOMPARE(f.selector.recorded.size(), 1);
     }
 
+    // The old attempt's poll runs out after the new attempt has started: it must not tear the new
+    // attempt's tunnel down on its way out.
+    void staleAttemptRunningOutLeavesTheNewTunnelAlone() {
+        ConnectionFixture f;
+        f.engine.defaultOutcome.kind = Outcome::Kind::Never;
+        ConnectionNotifier &n = f.start();
+        auto old = n.connect(f.server("de1"), VpnProtocol::Auto);
+        f.advance(1500ms);
+        f.drive(n.disconnect());
+        f.engine.defaultOutcome = Outcome{};
+        f.engine.defaultOutcome.after = 9s;
+        auto fresh = n.connect(f.server("fr1"), VpnProtocol::Auto);
+        f.drive(std::move(fresh));
+        f.drive(std::move(old));
+        QCOMPARE(n.status().state, VpnConnectionState::Connected);
+        QCOMPARE(n.status().serverName, std::optional<QString>("Server fr1"));
+        QCOMPARE(n.status().activeProtocol, std::optional<VpnProtocol>(VpnProtocol::VlessReality));
+        QCOMPARE(f.engine.connectedProtocols, (QStringList{"vlessReality", "vlessReality"}));
+        QCOMPARE(f.engine.disconnectCalls, 1); // the user's own
+    }
+
     void tunnelThatComesUpAfterTheUserDisconnectedIsTornDown() {
         ConnectionFixture f;
         f.engine.defaultOutcome.after = 2500ms;
