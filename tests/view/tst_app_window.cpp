@@ -136,13 +136,15 @@ private slots:
             QTRY_VERIFY2(f.find(QStringLiteral("routePage:") + location), path);
         }
         f.router().go(QStringLiteral("/settings"));
-        QTRY_VERIFY(f.visible(QStringLiteral("shellBanner")) || !f.find(QStringLiteral("shellBanner")));
+        QTRY_VERIFY(f.visible(QStringLiteral("shellBanner"))); // off the home page
         f.shot(QStringLiteral("04-shell-wide-settings"));
 
         f.view->resize(600, 800);
         QTRY_VERIFY(f.visible(QStringLiteral("shellBottomBar")));
         QVERIFY(!f.visible(QStringLiteral("shellSidebar")));
+        QVERIFY(!f.visible(QStringLiteral("shellBanner"))); // narrow: /settings marks home, no banner
         f.router().go(QStringLiteral("/servers"));
+        QTRY_VERIFY(f.visible(QStringLiteral("shellBanner")));
         f.shot(QStringLiteral("05-shell-narrow-servers"));
 
         f.router().push(QStringLiteral("/settings/dns"));
@@ -173,7 +175,6 @@ private slots:
     void persianMirrorsTheLayout() {
         Fixture f(QStringLiteral("fa"), true);
         QVERIFY(f.show(1100, 720));
-        QVERIFY(f.view->rootObject()->property("LayoutMirroring.enabled").isValid() || true);
         QTRY_COMPARE(f.session->checks, 1);
         f.shot(QStringLiteral("10-splash-fa"));
         f.session->drivePhase(SignInPhase::SignedIn);
