@@ -7,6 +7,7 @@
 #include "data/services/storage_keys.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 
 namespace {
 const QString kDefaultLanguage = QStringLiteral("es");
@@ -36,6 +37,8 @@ void LocaleNotifier::setLocaleFromView(const QString &code) { spawn(setLocale(co
 
 void LocaleNotifier::apply(const QString &code) {
     AppStrings::setCurrentLanguage(code);
+    // The toolkit's own formatting follows the language too (also one outside the four tables).
+    QLocale::setDefault(QLocale(code));
     // Widgets and standard dialogs follow the application's direction; the QML tree mirrors
     // through the root's LayoutMirroring.
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
