@@ -441,6 +441,19 @@ private slots:
         QCOMPARE(f.engine.killSwitchCalls.last(), true);
     }
 
+    void notifierDisposedMidAttemptStopsWithoutTouchingTheEngineAgain() {
+        ConnectionFixture f;
+        f.engine.defaultOutcome.kind = Outcome::Kind::Error;
+        f.engine.defaultOutcome.after = 2s;
+        ConnectionNotifier &n = f.start();
+        auto attempt = n.connect(f.server("de1"), VpnProtocol::Auto);
+        f.advance(1500ms);
+        f.notifier.reset();
+        f.advance(60s);
+        QCOMPARE(f.engine.connectedProtocols, QStringList{"vlessReality"});
+        QVERIFY(attempt.isReady());
+    }
+
     void durationIsZeroWithoutConnectionTime() {
         ConnectionStatus s;
         const QDateTime now = QDateTime::currentDateTime();

@@ -382,6 +382,16 @@ private slots:
         QCOMPARE(pingOf(n, "c"), std::nullopt);
     }
 
+    void notifierDisposedDuringALoadStopsQuietlyAndStillStoresTheList() {
+        Fixture f;
+        f.backend.servers = QJsonArray{server("a")};
+        f.backend.fetchDelay = 1s;
+        f.start();
+        f.notifier.reset();
+        f.clock.advance(1s);
+        QCOMPARE(f.backend.cacheWrites, 1);
+    }
+
     void stateChangesAreAnnouncedOncePerRealChange() {
         Fixture f;
         f.backend.servers = QJsonArray{server("a")};

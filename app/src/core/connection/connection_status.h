@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -26,6 +27,7 @@
 //   connecting, disconnecting      --connect---------------------> unchanged
 struct ConnectionStatus {
     Q_GADGET
+    QML_VALUE_TYPE(connectionStatus)
     Q_PROPERTY(int state READ stateIndex CONSTANT)
     Q_PROPERTY(bool isConnected READ isConnected CONSTANT)
     Q_PROPERTY(bool isBusy READ isBusy CONSTANT)

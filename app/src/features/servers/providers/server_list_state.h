@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 // The catalogue as screens see it, an asynchronous value in one of three forms:
 //
@@ -15,12 +17,15 @@
 // No form carries the list of another: an error or loading value never holds old servers.
 class ServerListState {
     Q_GADGET
+    QML_VALUE_TYPE(serverListState)
     Q_PROPERTY(Form form READ form CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading CONSTANT)
     Q_PROPERTY(bool hasData READ hasData CONSTANT)
     Q_PROPERTY(bool hasError READ hasError CONSTANT)
     Q_PROPERTY(int count READ count CONSTANT)
     Q_PROPERTY(QString errorText READ errorText CONSTANT)
+    // The list for views: each element a ServerModel.
+    Q_PROPERTY(QVariantList servers READ serverValues CONSTANT)
 
 public:
     enum class Form { Loading, Data, Error };
@@ -40,6 +45,7 @@ public:
 
     // The list in the data form; empty in the others.
     const QList<ServerModel> &servers() const { return m_servers; }
+    QVariantList serverValues() const;
 
     // Servers compare by id only, so the list is compared field by field: a new ping is a change.
     bool operator==(const ServerListState &other) const;

@@ -58,6 +58,14 @@ ServerListState ServerListState::error(QString errorText) {
     return s;
 }
 
+QVariantList ServerListState::serverValues() const {
+    QVariantList values;
+    values.reserve(m_servers.size());
+    for (const ServerModel &s : m_servers)
+        values.append(QVariant::fromValue(s));
+    return values;
+}
+
 bool ServerListState::operator==(const ServerListState &other) const {
     if (m_form != other.m_form || m_errorText != other.m_errorText ||
         m_servers.size() != other.m_servers.size())
