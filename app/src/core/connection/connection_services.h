@@ -44,5 +44,6 @@ public:
     virtual void start(std::function<bool()> isConnected, std::function<bool()> isAlive) = 0;
     virtual void stop() = 0;
 
-    static std::unique_ptr<ConnectionMonitor> provide(AppScope &scope);
+    // A monitor of its own for the notifier (not shared through the scope).
+    static std::unique_ptr<ConnectionMonitor> create(AppScope &scope);
 };

@@ -4,7 +4,7 @@
 #include "core/connection/stats_tracker.h"
 #include "core/scope/app_scope.h"
 
-std::unique_ptr<ConnectionMonitor> ConnectionMonitor::provide(AppScope &scope) {
+std::unique_ptr<ConnectionMonitor> ConnectionMonitor::create(AppScope &scope) {
     return std::make_unique<StatsConnectionMonitor>(StatsTracker::create(scope), scope.get<StatsNotifier>());
 }
 
