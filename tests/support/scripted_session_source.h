@@ -2,10 +2,13 @@
 
 #include "core/router/session_source.h"
 
-#include <QCoroSignal>
+#include <coroutine>
+#include <stdexcept>
+#include <vector>
 
 // A session source for tests: the test sets the phase (which emits changed()) and decides when
-// and how the session check ends.
+// and how the session check ends. Ending a check resumes its waiters at once; a fixture that
+// leaves a check open should end it before it goes, or the waiting coroutines are never freed.
 class ScriptedSessionSource : public SessionSource {
     Q_OBJECT
 public:
@@ -15,7 +18,7 @@ public:
 
     QCoro::Task<void> checkSession() override {
         ++checks;
-        co_await qCoro(this, &ScriptedSessionSource::checkEnded);
+        co_await CheckEnd{this};
         if (m_failCheck)
             throw std::runtime_error("check failed");
     }
@@ -26,15 +29,23 @@ public:
     }
     void driveCheckEnd(bool fail = false) {
         m_failCheck = fail;
-        emit checkEnded();
+        const std::vector<std::coroutine_handle<>> waiting = std::move(m_waiting);
+        m_waiting.clear();
+        for (std::coroutine_handle<> handle : waiting)
+            handle.resume();
     }
 
     int checks = 0;
 
-signals:
-    void checkEnded();
-
 private:
+    struct CheckEnd {
+        ScriptedSessionSource *source;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { source->m_waiting.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+
     SignInPhase m_phase = SignInPhase::Checking;
     bool m_failCheck = false;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };

@@ -47,6 +47,8 @@ private:
             runTask(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
         }
         ~Fixture() {
+            session->driveCheckEnd();
+            QTest::qWait(5);
             view.reset();
             AppScope::setCurrent(nullptr);
         }

@@ -35,6 +35,11 @@ private:
             QObject::connect(&session, &SessionSource::changed, router.get(), &Router::refresh);
             splash = std::make_unique<SplashController>(session, *onboarding, *router);
         }
+        ~SplashRig() {
+            // A check still waiting would leave its coroutine frames behind.
+            session.driveCheckEnd();
+            QTest::qWait(5);
+        }
     };
 
 private slots:
