@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -99,6 +101,17 @@ private:
     };
 
 private slots:
+    void interfaceFontIsInterWithItsWeights() {
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Inter"))).family(), QStringLiteral("Inter"));
+        for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+            QFont font(QStringLiteral("Inter"));
+            font.setWeight(weight);
+            QCOMPARE(QFontInfo(font).family(), QStringLiteral("Inter"));
+        }
+        QVERIFY(QFontDatabase::styles(QStringLiteral("Inter")).contains(QStringLiteral("Semi Bold")));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Material Icons"))).family(), QStringLiteral("Material Icons"));
+    }
+
     void cleanup() { AppStrings::setCurrentLanguage(QStringLiteral("es")); }
 
     void splashThenWelcomeWhenSignedOut() {

@@ -26,12 +26,13 @@ Item {
         anchors.topMargin: 2
         anchors.bottomMargin: 2
         radius: 10
-        color: tile.selected ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.12)
-                             : hover.hovered ? Qt.rgba(0x45 / 255, 0x45 / 255, 0x60 / 255, 0.4) : "transparent"
+        color: tap.pressed ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.10)
+             : tile.selected ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.12)
+             : hover.hovered ? Qt.rgba(0x45 / 255, 0x45 / 255, 0x60 / 255, 0.4) : "transparent"
         Behavior on color { ColorAnimation { duration: 150 } }
 
         HoverHandler { id: hover }
-        TapHandler { onTapped: tile.tapped() }
+        TapHandler { id: tap; onTapped: tile.tapped() }
 
         Row {
             anchors.verticalCenter: parent.verticalCenter
