@@ -3,6 +3,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/router/deep_link_service.h"
 #include "core/router/router.h"
+#include "core/router/screen_catalog.h"
 #include "core/router/splash_controller.h"
 #include "data/services/preference_store.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
@@ -200,6 +201,13 @@ private slots:
         QCOMPARE(router.location(), QStringLiteral("/settings/dns"));
         QVERIFY(!runTask(DeepLinkService::forward(m_dir.filePath(QStringLiteral("nobody.sock")),
                                                   QStringLiteral("qorvane://servers"))));
+    }
+
+    void screensPlugInByFileName() {
+        ScreenCatalog catalog;
+        QCOMPARE(catalog.urlFor(QStringLiteral("SplashScreen")), QUrl(QStringLiteral("qrc:/Qorvane/App/SplashScreen.qml")));
+        QVERIFY(catalog.urlFor(QStringLiteral("NoSuchScreen")).isEmpty());
+        QVERIFY(catalog.urlFor(QString()).isEmpty());
     }
 
     void initialLinkIsHandledOnce() {
