@@ -2,6 +2,7 @@
 // neither recorded nor subject to scripts.
 //
 //   POST /__control/script      {path, method?, status?, delayMs?, body?, headers?, malformed?,
+//                                (headers: {name: value} or [[name, value], ...])
 //                                drop?, times?: "once"|"always"|n}    -> 200 {} | 400 {message}
 //   GET  /__control/requests    -> [{method, path, query, headers: [[name, value]...], body}...]
 //   GET  /__control/unexpected  -> the same, for requests no route answered (404)

@@ -96,9 +96,16 @@ std::optional<SimScript> SimScript::fromJson(const QJsonObject &o, QString *erro
         else if (b.isArray())
             s.body = QJsonDocument(b.toArray()).toJson(QJsonDocument::Compact);
     }
-    const QJsonObject headers = o.value("headers").toObject();
-    for (auto it = headers.begin(); it != headers.end(); ++it)
-        s.headers.append({it.key().toLatin1(), it.value().toString().toUtf8()});
+    // {"Name": "value"} or, to repeat a name (Set-Cookie), [["Name", "value"], ...].
+    const QJsonValue headers = o.value("headers");
+    if (headers.isArray()) {
+        for (const QJsonValue &pair : headers.toArray())
+            s.headers.append({pair[0].toString().toLatin1(), pair[1].toString().toUtf8()});
+    } else {
+        const QJsonObject map = headers.toObject();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            s.headers.append({it.key().toLatin1(), it.value().toString().toUtf8()});
+    }
     s.malformed = o.value("malformed").toBool();
     s.drop = o.value("drop").toBool();
     const QJsonValue times = o.value("times");

@@ -90,9 +90,9 @@ void BackendSim::script(const QString &path, const Failure &failure) {
         o.insert("method", QString::fromLatin1(failure.method));
     if (failure.body)
         o.insert("body", QString::fromUtf8(*failure.body));
-    QJsonObject headers;
+    QJsonArray headers;
     for (const auto &[key, value] : failure.headers)
-        headers.insert(QString::fromLatin1(key), QString::fromUtf8(value));
+        headers.append(QJsonArray{QString::fromLatin1(key), QString::fromUtf8(value)});
     if (!headers.isEmpty())
         o.insert("headers", headers);
     control("POST", "/__control/script", o);
