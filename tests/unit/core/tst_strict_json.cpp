@@ -5,6 +5,8 @@
 #include <QCborMap>
 #include <QTest>
 
+#include <limits>
+
 class TestStrictJson : public QObject {
     Q_OBJECT
 private slots:
@@ -112,6 +114,26 @@ private slots:
         QVERIFY(root.value(QLatin1String("e")).isString());
         QCOMPARE(root.value(QLatin1String("e")).toString(), QString());
         QCOMPARE(list.toCbor(), QCborValue(QCborArray{1, 2.5, QStringLiteral("t")}));
+    }
+
+    // A real read as an integer is cut toward zero; beyond 64 bits it stops at the nearest end
+    // instead of converting out of range (undefined behaviour, found by fuzzing).
+    void realsReadAsIntegersStayInRange_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("fraction") << QByteArray("-41.9") << qint64(-41);
+        QTest::newRow("huge") << QByteArray("1e300") << std::numeric_limits<qint64>::max();
+        QTest::newRow("huge negative") << QByteArray("-1e300") << std::numeric_limits<qint64>::min();
+        QTest::newRow("just past 2^63") << QByteArray("9223372036854775808") << std::numeric_limits<qint64>::max();
+        QTest::newRow("-2^63 exactly") << QByteArray("-9223372036854775808.0") << std::numeric_limits<qint64>::min();
+    }
+    void realsReadAsIntegersStayInRange() {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, expected);
+        const auto tree = JsonTree::parse(text);
+        QVERIFY(tree);
+        QVERIFY(tree->root().isDouble());
+        QCOMPARE(tree->root().toInteger(), expected);
     }
 
     void nestingUpToTheLimitIsAccepted() {

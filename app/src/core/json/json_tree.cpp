@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -384,8 +385,16 @@ qint64 JsonNode::toInteger() const {
     const auto &node = m_tree->m_nodes[m_index];
     if (node.kind == Kind::Integer)
         return node.integer;
-    if (node.kind == Kind::Double)
+    if (node.kind == Kind::Double) {
+        // Cut toward zero; a real beyond what 64 bits hold gives the nearest end rather than the
+        // undefined result of a plain conversion. 2^63 itself is already out of range.
+        constexpr double kLimit = 9223372036854775808.0;
+        if (node.real >= kLimit)
+            return std::numeric_limits<qint64>::max();
+        if (node.real <= -kLimit)
+            return std::numeric_limits<qint64>::min();
         return qint64(node.real);
+    }
     return 0;
 }
 

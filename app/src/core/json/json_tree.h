@@ -31,7 +31,7 @@ public:
     bool isMap() const { return kind() == Kind::Map; }
 
     bool toBool() const { return kind() == Kind::True; }
-    qint64 toInteger() const;
+    qint64 toInteger() const; // reals cut toward zero, held to the 64-bit range
     double toDouble() const; // integers too
     QString toString() const; // texts only; "" otherwise
 
