@@ -1,0 +1,157 @@
+#include "data/services/api_service.h"
+
+#include "core/config/endpoints.h"
+#include "core/http/cookie_stage.h"
+#include "core/http/file_cookie_store.h"
+#include "core/http/retry_stage.h"
+#include "core/scope/app_scope.h"
+#include "data/services/api_auth_stage.h"
+#include "data/services/api_log_stage.h"
+#include "data/services/storage_service.h"
+#include "shared/services/debug_log.h"
+
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+const QString kTag = QStringLiteral("API");
+
+bool isRetryable(const HttpException &failure) {
+    switch (failure.kind()) {
+    case HttpFailureKind::ConnectionError:
+    case HttpFailureKind::ConnectTimeout:
+    case HttpFailureKind::ReceiveTimeout:
+    case HttpFailureKind::BadResponse:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<QString> platformDocumentsDir() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty())
+        return std::nullopt;
+    return dir;
+}
+
+} // namespace
+
+ApiService::ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings) {
+    HttpClientConfig config;
+    config.baseUrl = std::move(baseUrl);
+    config.baseHeaders = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+    config.connectTimeout = timings.connectTimeout;
+    config.receiveTimeout = timings.receiveTimeout;
+    config.maxRedirects = kMaxRedirects;
+    // Every reply below 500 is a reply here; callers decide what a 4xx means.
+    config.isSuccess = [](int status) { return status > 0 && status < 500; };
+    m_client = std::make_unique<HttpClient>(clock, std::move(config));
+    m_client->addStage(std::make_shared<CookieStage>(std::make_shared<CookieStore>()));
+    m_client->addStage(std::make_shared<ApiAuthStage>(storage));
+    m_client->addStage(std::make_shared<ApiLogStage>());
+    m_client->addStage(std::make_shared<RetryStage>(
+        clock, RetryStage::Policy{kMaxRetries, timings.retryBaseDelay, isRetryable}));
+}
+
+std::unique_ptr<ApiService> ApiService::create(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings,
+                                               DocumentsDir documentsDir) {
+    std::unique_ptr<ApiService> service(new ApiService(storage, clock, std::move(baseUrl), timings));
+    if (!documentsDir)
+        documentsDir = platformDocumentsDir;
+    ApiService *raw = service.get();
+    QTimer::singleShot(0, &raw->m_context, [raw, documentsDir] { raw->switchToPersistentCookies(documentsDir); });
+    return service;
+}
+
+std::unique_ptr<ApiService> ApiService::provide(AppScope &scope) {
+    return create(scope.get<StorageService>(), scope.clock(), scope.get<Endpoints>().backendBaseUrl);
+}
+
+void ApiService::switchToPersistentCookies(const DocumentsDir &documentsDir) {
+    const std::optional<QString> docs = documentsDir();
+    QString error = QStringLiteral("no documents directory");
+    std::shared_ptr<CookieStore> store;
+    if (docs)
+        store = FileCookieStore::open(*docs + QStringLiteral("/.cookies/"), &error);
+    if (!store) {
+        DebugLog::instance().error(kTag, QStringLiteral("Error al inicializar cookie jar persistente en ApiService"),
+                                   error);
+        return;
+    }
+    m_client->removeStages<CookieStage>();
+    m_client->insertStage(0, std::make_shared<CookieStage>(std::move(store)));
+    m_persistent = true;
+    DebugLog::instance().log(kTag, QStringLiteral("Cookie jar persistente compartido inicializado: ") + *docs +
+                                       QStringLiteral("/.cookies/"));
+}
+
+ApiException ApiService::mapError(const HttpException &failure) {
+    switch (failure.kind()) {
+    case HttpFailureKind::ConnectTimeout:
+    case HttpFailureKind::SendTimeout:
+    case HttpFailureKind::ReceiveTimeout:
+        return ApiException(QStringLiteral("Tiempo de conexión agotado. Verifica tu conexión a internet."),
+                            QStringLiteral("api/timeout"));
+    case HttpFailureKind::ConnectionError:
+        return ApiException(QStringLiteral("Sin conexión a internet."), QStringLiteral("api/no-connection"));
+    case HttpFailureKind::BadResponse:
+        return ApiException(QStringLiteral("Error del servidor. Intenta más tarde."), QStringLiteral("api/server-error"),
+                            failure.statusCode());
+    case HttpFailureKind::BadCertificate:
+    case HttpFailureKind::Cancelled:
+    case HttpFailureKind::Unknown:
+        break;
+    }
+    return ApiException(QStringLiteral("Ocurrió un error inesperado."), QStringLiteral("api/unknown"));
+}
+
+QCoro::Task<QJsonValue> ApiService::safeGet(QString path, QUrlQuery query) {
+    HttpResponse response;
+    try {
+        response = co_await m_client->send(HttpRequest::get(path, query));
+    } catch (const HttpException &failure) {
+        throw mapError(failure);
+    }
+    // A refused request (expired session, no access, too many requests) is a failure, never data:
+    // as data it would publish an empty catalogue or cache link-less answers.
+    if (response.status >= 400)
+        throw ApiException(QStringLiteral("El servidor rechazó la solicitud."), QStringLiteral("api/client-error"),
+                           response.status);
+    if (response.body.isEmpty())
+        throw ApiException(QStringLiteral("Respuesta vacía del servidor"), QStringLiteral("api/empty-response"),
+                           response.status);
+    if (const std::optional<QJsonValue> json = response.json())
+        co_return *json;
+    co_return QJsonValue(QString::fromUtf8(response.body));
+}
+
+namespace {
+// A reply of the wrong shape: nothing the user can act on.
+ApiException unexpectedShape() {
+    return ApiException(QStringLiteral("Ocurrió un error inesperado."), QStringLiteral("api/unknown"));
+}
+} // namespace
+
+QCoro::Task<QJsonArray> ApiService::getServers() {
+    const QJsonValue body = co_await safeGet(QStringLiteral("/api/extension/servers"), {});
+    if (!body.isObject())
+        throw unexpectedShape();
+    const QJsonValue servers = body.toObject().value(QStringLiteral("servers"));
+    if (servers.isUndefined() || servers.isNull())
+        co_return QJsonArray{};
+    if (!servers.isArray())
+        throw unexpectedShape();
+    co_return servers.toArray();
+}
+
+QCoro::Task<QJsonObject> ApiService::getDeviceLinks(QString credentialId, QString serverId) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("credentialId"), QString::fromLatin1(QUrl::toPercentEncoding(credentialId)));
+    query.addQueryItem(QStringLiteral("serverId"), QString::fromLatin1(QUrl::toPercentEncoding(serverId)));
+    const QJsonValue body = co_await safeGet(QStringLiteral("/api/dashboard/devices/links"), query);
+    if (!body.isObject())
+        throw unexpectedShape();
+    co_return body.toObject();
+}

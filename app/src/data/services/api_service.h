@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/async/clock.h"
+#include "core/http/http_client.h"
+#include "data/services/api_exception.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppScope;
+class StorageService;
+
+// The data client: the server catalogue and a server's connection links from the backend.
+// Request chain, in order: cookies (in memory, then a private file under the documents folder's
+// ".cookies/"), the stored session (cookie and bearer), the debug log, and up to 3 retries of
+// transient failures. Failures reach callers as ApiException with a Spanish text.
+struct ApiServiceTimings {
+    std::chrono::milliseconds connectTimeout{15000};
+    std::chrono::milliseconds receiveTimeout{15000};
+    std::chrono::milliseconds retryBaseDelay{200};
+};
+
+class ApiService {
+public:
+    using Timings = ApiServiceTimings;
+    static constexpr int kMaxRetries = 3;
+    static constexpr int kMaxRedirects = 5;
+    // The folder for the persistent cookie store's parent; nullopt when the platform has none.
+    using DocumentsDir = std::function<std::optional<QString>()>;
+
+    // Builds the client and returns at once; the persistent cookie store replaces the in-memory
+    // one on the next turn of the event loop.
+    static std::unique_ptr<ApiService> create(StorageService &storage, Clock &clock, QUrl baseUrl,
+                                              Timings timings = {}, DocumentsDir documentsDir = {});
+    // dataApiServiceProvider: on the scope's storage service, clock and backend address.
+    static std::unique_ptr<ApiService> provide(AppScope &scope);
+
+    // GET "/api/extension/servers": the elements of the reply's "servers" array as they are
+    // (an empty list when it is absent or null).
+    QCoro::Task<QJsonArray> getServers();
+    // GET "/api/dashboard/devices/links?credentialId=&serverId=": the reply object.
+    QCoro::Task<QJsonObject> getDeviceLinks(QString credentialId, QString serverId);
+
+    HttpClient &client() { return *m_client; }
+    bool hasPersistentCookies() const { return m_persistent; }
+
+    // The HTTP failure kinds as the user reads them.
+    static ApiException mapError(const HttpException &failure);
+
+private:
+    ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings);
+    void switchToPersistentCookies(const DocumentsDir &documentsDir);
+    QCoro::Task<QJsonValue> safeGet(QString path, QUrlQuery query);
+
+    std::unique_ptr<HttpClient> m_client;
+    bool m_persistent = false;
+    QObject m_context; // ends the deferred cookie switch if the service goes first
+};
