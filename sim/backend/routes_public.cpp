@@ -6,8 +6,14 @@
 #include <QDateTime>
 
 void registerPublicRoutes(SimContext &ctx) {
-    // Address-lookup services in the shapes the client reads ("ip"/"country"/"org" and
-    // "query"/"country"/"isp"). 203.0.113.0/24 is a documentation range.
+    // The four address-lookup services, in the order the client asks them, each in its own
+    // answer shape. 203.0.113.0/24 is a documentation range.
+    ctx.route("GET", "/public/ipecho", [](const SimRequest &) {
+        return SimResponse::json(QJsonObject{{"ip", "203.0.113.7"}});
+    });
+    ctx.route("GET", "/public/ip.json", [](const SimRequest &) {
+        return SimResponse::json(QJsonObject{{"ip", "203.0.113.7"}, {"country", "Spain"}, {"cc", "ES"}});
+    });
     ctx.route("GET", "/public/ipinfo", [&ctx](const SimRequest &) {
         return SimResponse::json(ctx.fixtureJson("ipinfo.json"));
     });

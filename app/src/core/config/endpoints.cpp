@@ -20,8 +20,10 @@ Endpoints Endpoints::production() {
     e.webAppHost = QStringLiteral("qorvane.app");
     e.engineSocket = runtimeDir() + QStringLiteral("/engine.sock");
     e.appSocket = runtimeDir() + QStringLiteral("/app.sock");
+    e.ipEchoUrl = QUrl(QStringLiteral("https://api.ipify.org/?format=json"));
+    e.ipEchoFallbackUrl = QUrl(QStringLiteral("https://api.my-ip.io/v2/ip.json"));
     e.ipInfoPrimaryUrl = QUrl(QStringLiteral("https://ipinfo.io/json"));
-    e.ipInfoFallbackUrl = QUrl(QStringLiteral("https://ipapi.co/json/"));
+    e.ipInfoFallbackUrl = QUrl(QStringLiteral("https://api.ipapi.is/?q=&fields=ip,country,city,asn"));
     e.connectivityUrl = QUrl(QStringLiteral("http://connectivitycheck.gstatic.com/generate_204"));
     e.probeHost = QStringLiteral("cloudflare.com");
     e.probeTcpHost = QStringLiteral("1.1.1.1");
@@ -54,6 +56,8 @@ Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
     text("QORVANE_WEB_HOST", e.webAppHost);
     text("QORVANE_ENGINE_SOCKET", e.engineSocket);
     text("QORVANE_APP_SOCKET", e.appSocket);
+    url("QORVANE_IPECHO_URL", e.ipEchoUrl);
+    url("QORVANE_IPECHO_FALLBACK_URL", e.ipEchoFallbackUrl);
     url("QORVANE_IPINFO_URL", e.ipInfoPrimaryUrl);
     url("QORVANE_IPINFO_FALLBACK_URL", e.ipInfoFallbackUrl);
     url("QORVANE_CONNECTIVITY_URL", e.connectivityUrl);

@@ -16,8 +16,10 @@ struct Endpoints {
     QString webAppHost;      // QORVANE_WEB_HOST: https deep links to this host open in the app
     QString engineSocket;    // QORVANE_ENGINE_SOCKET: the tunnel engine's local socket
     QString appSocket;       // QORVANE_APP_SOCKET: single-instance deep-link socket
-    QUrl ipInfoPrimaryUrl;   // QORVANE_IPINFO_URL
-    QUrl ipInfoFallbackUrl;  // QORVANE_IPINFO_FALLBACK_URL
+    QUrl ipEchoUrl;          // QORVANE_IPECHO_URL: public-address lookup 1 (JSON, "/?format=json")
+    QUrl ipEchoFallbackUrl;  // QORVANE_IPECHO_FALLBACK_URL: lookup 2 (JSON, "/ip.json")
+    QUrl ipInfoPrimaryUrl;   // QORVANE_IPINFO_URL: lookup 3 (JSON, "/json")
+    QUrl ipInfoFallbackUrl;  // QORVANE_IPINFO_FALLBACK_URL: lookup 4 (JSON, selectable fields)
     QUrl connectivityUrl;    // QORVANE_CONNECTIVITY_URL: plain-HTTP check answering 204
     QString probeHost;       // QORVANE_PROBE_HOST: name looked up by the network probe
     QString probeTcpHost;    // QORVANE_PROBE_TCP_HOST: host of the direct TCP probe
