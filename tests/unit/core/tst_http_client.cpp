@@ -9,7 +9,11 @@
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +58,38 @@ HttpException expectFailure(HttpClient &client, HttpRequest request) {
     }
     throw std::runtime_error("the request did not fail");
 }
+
+// A TLS server on loopback with a throw-away self-signed certificate made for this test.
+class SelfSignedServer : public QTcpServer {
+public:
+    bool setUp(const QString &dir) {
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                                  "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem", "-days", "1", "-subj",
+                                  "/CN=127.0.0.1"});
+        if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
+            return false;
+        QFile cert(dir + "/cert.pem"), key(dir + "/key.pem");
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+            return false;
+        m_cert = QSslCertificate(cert.readAll());
+        m_key = QSslKey(key.readAll(), QSsl::Ec);
+        return !m_cert.isNull() && !m_key.isNull() && listen(QHostAddress::LocalHost, 0);
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(handle);
+        socket->setLocalCertificate(m_cert);
+        socket->setPrivateKey(m_key);
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslCertificate m_cert;
+    QSslKey m_key;
+};
 
 quint16 closedPort() {
     QTcpServer server;
@@ -178,6 +214,18 @@ private slots:
         ::close(fd);
         QCOMPARE(e.kind(), HttpFailureKind::ConnectTimeout);
         QVERIFY2(timer.elapsed() < 2500, QByteArray::number(timer.elapsed()));
+    }
+
+    void selfSignedCertificateIsRefused() {
+        if (QStandardPaths::findExecutable("openssl").isEmpty())
+            QSKIP("openssl is not installed");
+        QTemporaryDir dir;
+        SelfSignedServer server;
+        QVERIFY(server.setUp(dir.path()));
+        auto cfg = config();
+        cfg.baseUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()));
+        HttpClient client(m_clock, cfg);
+        QCOMPARE(expectFailure(client, HttpRequest::get("/api/auth/session")).kind(), HttpFailureKind::BadCertificate);
     }
 
     void fiveRedirectsAreFollowed() {
