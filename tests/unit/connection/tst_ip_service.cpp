@@ -2,6 +2,7 @@
 // the 2-minute caches on the manual clock, and the latency cache.
 
 #include "core/async/manual_clock.h"
+#include "core/connection/ip_address_lookup.h"
 #include "core/connection/ip_service.h"
 #include "support/backend_sim.h"
 #include "support/fake_tcp_prober.h"
@@ -123,6 +124,21 @@ private slots:
         QVERIFY(info);
         QVERIFY2(timer.elapsed() < 2500, QByteArray::number(timer.elapsed()));
         QCOMPARE(asked().mid(1), QList<int>({1, 0, 0}));
+    }
+
+    void addressLookupGivesTheAddressText() {
+        ManualClock clock;
+        FakeTcpProber prober(clock);
+        IpService ip(clock, prober, services());
+        IpAddressLookup lookup(ip);
+        QCOMPARE(runTask(lookup.fetchRealIp(false)), std::optional<QString>("203.0.113.7"));
+        QCOMPARE(runTask(lookup.fetchRealIp(false)), std::optional<QString>("203.0.113.7"));
+        QCOMPARE(asked()[0], 1);
+        lookup.invalidate();
+        for (const QString &p : kPaths)
+            answer(p, "{}", 500);
+        QCOMPARE(runTask(lookup.fetchVpnIp()), std::nullopt);
+        QCOMPARE(runTask(lookup.fetchRealIp(false)), std::nullopt);
     }
 
     void realAddressIsCachedForTwoMinutes() {

@@ -4,6 +4,8 @@
 #include "core/async/manual_clock.h"
 #include "core/connection/connection_failure.h"
 #include "core/connection/links_cache.h"
+#include "core/connection/links_cache_source.h"
+#include "core/scope/app_scope.h"
 #include "data/services/api_service.h"
 #include "data/services/memory_secure_store.h"
 #include "data/services/preference_store.h"
@@ -162,6 +164,27 @@ private slots:
         runTask(m_secure.write(SecureKey::credentialId, "cred-other"));
         expectFailure<ApiException>(cache.getLinks(api(), storage(), "srv-es-mad-1")); // 403 from the stand-in
         QCOMPARE(fetched(), 2);
+    }
+
+    void sourceOverTheScopeUsesItsDataClient() {
+        AppScope scope;
+        scope.override<ApiService>(m_api.get());
+        scope.override<StorageService>(m_storage.get());
+        auto source = LinksCacheSource::create(scope);
+        QVERIFY(runTask(source->getLinks("srv-es-mad-1")).vlessLink);
+        runTask(source->getLinks("srv-es-mad-1"));
+        QCOMPARE(fetched(), 1);
+        source->clear();
+        runTask(source->getLinks("srv-es-mad-1"));
+        QCOMPARE(fetched(), 2);
+    }
+
+    void sourceWhoseProvidersFailReportsNoDataClient() {
+        AppScope scope; // no preference store injected: the storage and data client providers fail
+        auto source = LinksCacheSource::create(scope);
+        const auto e = expectFailure<ConnectionFailure>(source->getLinks("srv-es-mad-1"));
+        QCOMPARE(e.message(), QString::fromUtf8(LinksCache::kNoClientText));
+        QCOMPARE(fetched(), 0);
     }
 
     void neitherCredentialNorLinksReachTheLog() {
