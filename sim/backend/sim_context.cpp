@@ -168,8 +168,12 @@ const SimContext::Handler *SimContext::find(const QByteArray &method, const QStr
 void SimContext::record(const SimRequest &request, bool unexpected) {
     const QJsonObject entry = request.toJson();
     m_requests.append(entry);
-    if (unexpected)
+    if (unexpected) {
         m_unexpected.append(entry);
+        // Loud, but without the query: it may carry a credential.
+        std::fprintf(stderr, "backend-sim: unexpected request %s %s\n", request.method.constData(),
+                     qPrintable(request.path));
+    }
 }
 
 std::optional<SimScript> SimContext::takeScript(const SimRequest &request) {
