@@ -15,10 +15,16 @@ const QString kTag = QStringLiteral("SECURE");
 // co_await, before awaiting anything else.
 struct JobAwaiter {
     QKeychain::Job *job;
+    std::weak_ptr<int> storeAlive;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        QObject::connect(job, &QKeychain::Job::finished, job, [handle](QKeychain::Job *) { handle.resume(); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            job, &QKeychain::Job::finished, job,
+            [handle, alive = storeAlive](QKeychain::Job *) {
+                if (!alive.expired())
+                    handle.resume();
+            },
+            Qt::SingleShotConnection);
         job->start();
     }
     void await_resume() const noexcept {}
@@ -61,7 +67,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
     if (m_fallback)
         co_return co_await m_fallback->read(key);
     auto *job = makeJob<QKeychain::ReadPasswordJob>(key);
-    JobAwaiter finished{job}; // named: g++ 12 mishandles temporary awaiters
+    JobAwaiter finished{job, m_alive}; // named: g++ 12 mishandles temporary awaiters
     co_await std::move(finished);
     const auto error = job->error();
     const QString text = job->textData();
@@ -82,7 +88,7 @@ QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
     }
     auto *job = makeJob<QKeychain::WritePasswordJob>(key);
     job->setTextData(value);
-    JobAwaiter finished{job};
+    JobAwaiter finished{job, m_alive};
     co_await std::move(finished);
     const auto error = job->error();
     const QString errorText = job->errorString();
@@ -101,7 +107,7 @@ QCoro::Task<> KeychainSecureStore::remove(QString key) {
         co_return;
     }
     auto *job = makeJob<QKeychain::DeletePasswordJob>(key);
-    JobAwaiter finished{job};
+    JobAwaiter finished{job, m_alive};
     co_await std::move(finished);
     const auto error = job->error();
     const QString errorText = job->errorString();

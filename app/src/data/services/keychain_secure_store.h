@@ -30,4 +30,7 @@ private:
     bool fallBackIfUnavailable(int error, const QString &errorText);
 
     std::unique_ptr<MemorySecureStore> m_fallback;
+    // Expires with the store: a keychain job that finishes later must not resume a caller whose
+    // store (and usually whose owner) is gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
