@@ -113,11 +113,11 @@ private slots:
 
     void catalogueAndLinksArriveWithTheSession() {
         auto api = makeService(m_clock, fast());
-        const QJsonArray servers = runTask(api->getServers());
-        QVERIFY(servers.size() >= 4);
-        QVERIFY(!servers.at(0).toObject().value("id").toString().isEmpty());
-        const QJsonObject links = runTask(api->getDeviceLinks(kDemoCredential, "srv-es-mad-1"));
-        QVERIFY(links.value("vlessLink").toString().startsWith("vless://"));
+        const QCborArray servers = runTask(api->getServers());
+        QCOMPARE(servers.size(), 30);
+        QCOMPARE(servers.at(0).toMap().value(QStringLiteral("id")).toString(), QStringLiteral("srv-es-mad-1"));
+        const QCborMap links = runTask(api->getDeviceLinks(kDemoCredential, "srv-es-mad-1"));
+        QVERIFY(links.value(QStringLiteral("vlessLink")).toString().startsWith("vless://"));
         const auto sent = m_sim.requests("/api/dashboard/devices/links");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(QUrlQuery(sent[0].query).queryItemValue("credentialId"), kDemoCredential);
@@ -129,7 +129,7 @@ private slots:
         auto api = makeService(clock, {60s, 60s, 200ms});
         m_sim.script("/api/extension/servers", BackendSim::Failure::withStatus(503, 3));
         std::vector<Clock::ms> backoffs;
-        const QJsonArray servers = driveBackoff(clock, api->getServers(), backoffs);
+        const QCborArray servers = driveBackoff(clock, api->getServers(), backoffs);
         QVERIFY(!servers.isEmpty());
         QCOMPARE(backoffs, (std::vector<Clock::ms>{200ms, 400ms, 800ms}));
         QCOMPARE(m_sim.requests("/api/extension/servers").size(), 4);
@@ -230,6 +230,18 @@ private slots:
         m_sim.script("/api/extension/servers", f);
         auto api = makeService(m_clock, fast());
         QCOMPARE(runTask(api->getServers()).size(), 0);
+    }
+
+    void integersStayApartFromRealsAndKeysKeepTheirOrder() {
+        auto f = BackendSim::Failure::withStatus(200);
+        f.body = QByteArray(R"({"servers": [{"zeta": 1, "id": "a", "portStandard": 443, "portCdn": 443.0}]})");
+        m_sim.script("/api/extension/servers", f);
+        auto api = makeService(m_clock, fast());
+        const QCborMap first = runTask(api->getServers()).at(0).toMap();
+        QVERIFY(first.value(QStringLiteral("portStandard")).isInteger());
+        QVERIFY(first.value(QStringLiteral("portCdn")).isDouble());
+        QCOMPARE(first.keys().at(0).toString(), QStringLiteral("zeta"));
+        QVERIFY(logMentions("servers")); // the reply's summary
     }
 
     void sessionCookieReplacesStoredCookiesAndBearerComesFromTheSubscription() {

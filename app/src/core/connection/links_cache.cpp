@@ -5,14 +5,14 @@
 #include "data/services/storage_service.h"
 #include "shared/services/debug_log.h"
 
-#include <QJsonObject>
+#include <QCborMap>
 #include <QStringList>
 
 namespace {
 const QString kTag = QStringLiteral("VPN");
 
-QString present(const QJsonObject &o, const char *key) {
-    const QJsonValue v = o.value(QLatin1String(key));
+QString present(const QCborMap &o, const char *key) {
+    const QCborValue v = o.value(QLatin1String(key));
     return (v.isUndefined() || v.isNull()) ? QStringLiteral("false") : QStringLiteral("true");
 }
 } // namespace
@@ -45,8 +45,11 @@ QCoro::Task<VpnLinks> LinksCache::getLinks(ApiGetter getApi, StorageGetter getSt
         throw ConnectionFailure(QString::fromUtf8(kNoCredentialText));
     }
 
-    const QJsonObject answer = co_await api->getDeviceLinks(*credential, serverId);
-    DebugLog::instance().log(kTag, QStringLiteral("Links API response keys: [") + answer.keys().join(QStringLiteral(", ")) +
+    const QCborMap answer = co_await api->getDeviceLinks(*credential, serverId);
+    QStringList keys;
+    for (auto it = answer.begin(); it != answer.end(); ++it)
+        keys.append(it.key().toString());
+    DebugLog::instance().log(kTag, QStringLiteral("Links API response keys: [") + keys.join(QStringLiteral(", ")) +
                                        QLatin1Char(']'));
     DebugLog::instance().log(kTag, QStringLiteral("vlessLink present: ") + present(answer, "vlessLink") +
                                        QStringLiteral(", hysteria2Link: ") + present(answer, "hysteria2Link") +

@@ -2,16 +2,19 @@
 
 #include "shared/services/debug_log.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "core/json/strict_json.h"
+
+#include <QCborMap>
 #include <QStringList>
 
 QString ApiLogStage::summarize(const QByteArray &body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (doc.isObject()) {
-        // Qt keeps object keys sorted, so these are the first three in that order.
-        const QStringList keys = doc.object().keys();
-        return keys.mid(0, 3).join(QStringLiteral(", "));
+    const std::optional<QCborValue> json = StrictJson::parse(body);
+    if (json && json->isMap()) {
+        QStringList keys;
+        const QCborMap map = json->toMap();
+        for (auto it = map.begin(); it != map.end() && keys.size() < 3; ++it)
+            keys.append(it.key().toString());
+        return keys.join(QStringLiteral(", "));
     }
     return QString::fromUtf8(body).left(kSummaryLength);
 }

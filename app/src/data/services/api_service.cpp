@@ -4,6 +4,7 @@
 #include "core/http/cookie_stage.h"
 #include "core/http/file_cookie_store.h"
 #include "core/http/retry_stage.h"
+#include "core/json/strict_json.h"
 #include "core/scope/app_scope.h"
 #include "data/services/api_auth_stage.h"
 #include "data/services/api_log_stage.h"
@@ -107,7 +108,7 @@ ApiException ApiService::mapError(const HttpException &failure) {
     return ApiException(QStringLiteral("Ocurrió un error inesperado."), QStringLiteral("api/unknown"));
 }
 
-QCoro::Task<QJsonValue> ApiService::safeGet(QString path, QUrlQuery query) {
+QCoro::Task<QCborValue> ApiService::safeGet(QString path, QUrlQuery query) {
     HttpResponse response;
     try {
         response = co_await m_client->send(HttpRequest::get(path, query));
@@ -122,9 +123,9 @@ QCoro::Task<QJsonValue> ApiService::safeGet(QString path, QUrlQuery query) {
     if (response.body.isEmpty())
         throw ApiException(QStringLiteral("Respuesta vacía del servidor"), QStringLiteral("api/empty-response"),
                            response.status);
-    if (const std::optional<QJsonValue> json = response.json())
-        co_return *json;
-    co_return QJsonValue(QString::fromUtf8(response.body));
+    if (std::optional<QCborValue> json = StrictJson::parse(response.body))
+        co_return std::move(*json);
+    co_return QCborValue(QString::fromUtf8(response.body));
 }
 
 namespace {
@@ -134,24 +135,24 @@ ApiException unexpectedShape() {
 }
 } // namespace
 
-QCoro::Task<QJsonArray> ApiService::getServers() {
-    const QJsonValue body = co_await safeGet(QStringLiteral("/api/extension/servers"), {});
-    if (!body.isObject())
+QCoro::Task<QCborArray> ApiService::getServers() {
+    const QCborValue body = co_await safeGet(QStringLiteral("/api/extension/servers"), {});
+    if (!body.isMap())
         throw unexpectedShape();
-    const QJsonValue servers = body.toObject().value(QStringLiteral("servers"));
+    const QCborValue servers = body.toMap().value(QStringLiteral("servers"));
     if (servers.isUndefined() || servers.isNull())
-        co_return QJsonArray{};
+        co_return QCborArray{};
     if (!servers.isArray())
         throw unexpectedShape();
     co_return servers.toArray();
 }
 
-QCoro::Task<QJsonObject> ApiService::getDeviceLinks(QString credentialId, QString serverId) {
+QCoro::Task<QCborMap> ApiService::getDeviceLinks(QString credentialId, QString serverId) {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("credentialId"), QString::fromLatin1(QUrl::toPercentEncoding(credentialId)));
     query.addQueryItem(QStringLiteral("serverId"), QString::fromLatin1(QUrl::toPercentEncoding(serverId)));
-    const QJsonValue body = co_await safeGet(QStringLiteral("/api/dashboard/devices/links"), query);
-    if (!body.isObject())
+    const QCborValue body = co_await safeGet(QStringLiteral("/api/dashboard/devices/links"), query);
+    if (!body.isMap())
         throw unexpectedShape();
-    co_return body.toObject();
+    co_return body.toMap();
 }

@@ -4,8 +4,8 @@
 #include "core/http/http_client.h"
 #include "data/services/api_exception.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QCborArray>
+#include <QCborMap>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -42,11 +42,13 @@ public:
     // dataApiServiceProvider: on the scope's storage service, clock and backend address.
     static std::unique_ptr<ApiService> provide(AppScope &scope);
 
+    // Replies are read with StrictJson, so integers stay apart from reals (443 vs 443.0) and
+    // members keep their order; the models' fromJson(QCborMap) read them.
     // GET "/api/extension/servers": the elements of the reply's "servers" array as they are
     // (an empty list when it is absent or null).
-    QCoro::Task<QJsonArray> getServers();
+    QCoro::Task<QCborArray> getServers();
     // GET "/api/dashboard/devices/links?credentialId=&serverId=": the reply object.
-    QCoro::Task<QJsonObject> getDeviceLinks(QString credentialId, QString serverId);
+    QCoro::Task<QCborMap> getDeviceLinks(QString credentialId, QString serverId);
 
     HttpClient &client() { return *m_client; }
     bool hasPersistentCookies() const { return m_persistent; }
@@ -57,7 +59,7 @@ public:
 private:
     ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings);
     void switchToPersistentCookies(const DocumentsDir &documentsDir);
-    QCoro::Task<QJsonValue> safeGet(QString path, QUrlQuery query);
+    QCoro::Task<QCborValue> safeGet(QString path, QUrlQuery query);
 
     std::unique_ptr<HttpClient> m_client;
     bool m_persistent = false;
