@@ -48,6 +48,8 @@ struct ConnectionTimings {
 // never leave two attempts driving the engine, and an old attempt can never mark a new one connected.
 class ConnectionNotifier : public QObject, private ReconnectHost {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Connection)
+    QML_SINGLETON
     Q_PROPERTY(ConnectionStatus status READ status NOTIFY changed)
 
 public:
@@ -73,6 +75,11 @@ public:
 
     explicit ConnectionNotifier(Parts parts, Timings timings = {}, QObject *parent = nullptr);
     ~ConnectionNotifier() override;
+
+    static std::unique_ptr<ConnectionNotifier> provide(AppScope &scope);
+    static ConnectionNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ConnectionNotifier>();
+    }
 
     const ConnectionStatus &status() const { return m_status; }
     ReconnectHandler &reconnectHandler() { return *m_reconnect; }

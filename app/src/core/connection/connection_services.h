@@ -23,6 +23,9 @@ public:
     // Fails with a text fit for the user (no credential, no data client) or the data client's failure.
     virtual QCoro::Task<VpnLinks> getLinks(QString serverId) = 0;
     virtual void clear() = 0;
+
+    // The notifier's own cache (not shared through the scope).
+    static std::unique_ptr<LinksSource> create(AppScope &scope);
 };
 
 // The device's public address, without and through the tunnel. Never fails.
@@ -32,6 +35,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> fetchRealIp(bool forceRefresh) = 0;
     virtual QCoro::Task<std::optional<QString>> fetchVpnIp() = 0;
     virtual void invalidate() = 0;
+
+    static std::unique_ptr<AddressLookup> provide(AppScope &scope);
 };
 
 // Speed samples and latency into the statistics state while the tunnel is up.

@@ -27,4 +27,6 @@ public:
     // The stored copy: nothing when absent, empty text or unreadable; never fails.
     virtual QCoro::Task<std::optional<QList<QCborMap>>> cachedServers() = 0;
     virtual QCoro::Task<> cacheServers(QList<QCborMap> records) = 0;
+
+    static std::unique_ptr<ServersBackend> provide(AppScope &scope);
 };

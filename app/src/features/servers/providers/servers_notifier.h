@@ -32,6 +32,8 @@ struct ServersTimings {
 // the user's favourite and recent servers, and the best server for automatic connection.
 class ServersNotifier : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Servers)
+    QML_SINGLETON
     Q_PROPERTY(ServerListState state READ state NOTIFY changed)
     Q_PROPERTY(QStringList favoriteIds READ favoriteIds NOTIFY changed)
     Q_PROPERTY(QStringList recentIds READ recentIds NOTIFY changed)
@@ -43,6 +45,9 @@ public:
     ServersNotifier(ServersBackend &backend, PreferenceStore &prefs, TcpProber &prober, Clock &clock,
                     Timings timings = {}, QObject *parent = nullptr);
     ~ServersNotifier() override;
+
+    static std::unique_ptr<ServersNotifier> provide(AppScope &scope);
+    static ServersNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServersNotifier>(); }
 
     const ServerListState &state() const { return m_state; }
     // The list in the data form; nothing while loading or in the error form.

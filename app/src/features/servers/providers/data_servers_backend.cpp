@@ -1,0 +1,41 @@
+#include "features/servers/providers/data_servers_backend.h"
+#include "data/services/preference_store.h"
+
+#include "core/connection/ip_service.h"
+#include "core/scope/app_scope.h"
+#include "data/services/api_service.h"
+#include "data/services/cache_service.h"
+#include "data/services/tcp_prober.h"
+#include "features/servers/providers/servers_notifier.h"
+
+#include <QJsonArray>
+
+std::unique_ptr<ServersBackend> ServersBackend::provide(AppScope &scope) {
+    return std::make_unique<DataServersBackend>(scope.get<ApiService>(), scope.get<IpService>(),
+                                                scope.get<CacheService>());
+}
+
+std::unique_ptr<ServersNotifier> ServersNotifier::provide(AppScope &scope) {
+    return std::make_unique<ServersNotifier>(scope.get<ServersBackend>(), scope.get<PreferenceStore>(),
+                                             scope.get<TcpProber>(), scope.clock());
+}
+
+DataServersBackend::DataServersBackend(ApiService &api, IpService &ip, CacheService &cache)
+    : m_api(api), m_ip(ip), m_cache(cache) {}
+
+QCoro::Task<QCborArray> DataServersBackend::fetchServers() {
+    const QJsonArray entries = co_await m_api.getServers();
+    co_return QCborArray::fromJsonArray(entries);
+}
+
+QCoro::Task<std::optional<int>> DataServersBackend::measureLatency(QString host, int port) {
+    co_return co_await m_ip.measureLatency(host, port);
+}
+
+QCoro::Task<std::optional<QList<QCborMap>>> DataServersBackend::cachedServers() {
+    co_return m_cache.getCachedServers();
+}
+
+QCoro::Task<> DataServersBackend::cacheServers(QList<QCborMap> records) {
+    co_await m_cache.cacheServers(std::move(records));
+}
