@@ -4,6 +4,9 @@
 // that is only right because of a strict umask shows up here.
 #include "support/test_support.h"
 
+#include "core/http/file_cookie_store.h"
+#include "core/router/deep_link_service.h"
+#include "core/router/router.h"
 #include "data/services/preference_store.h"
 
 #include <QDir>
@@ -61,6 +64,51 @@ private slots:
         auto store = PreferenceStore::load(path);
         QVERIFY(runTask(store->setBool(QStringLiteral("seen"), true)));
         QCOMPARE(octal(modeOf(path)), octal(0600));
+        QCOMPARE(octal(modeOf(folder)), octal(0700));
+    }
+
+    void cookieFileAndFolderAreOwnerOnly() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("data/Qorvane/cookies"));
+        QString error;
+        auto store = FileCookieStore::open(folder, &error);
+        QVERIFY2(store, qPrintable(error));
+        store->storeFromReply(QUrl(QStringLiteral("http://127.0.0.1/api/auth")),
+                              {QByteArrayLiteral("authjs.session-token=t; Path=/; HttpOnly")});
+        QVERIFY(QFile::exists(store->filePath()));
+        QCOMPARE(octal(modeOf(store->filePath())), octal(0600));
+        QCOMPARE(octal(modeOf(folder)), octal(0700));
+    }
+
+    // A cookie file found readable by others is tightened on opening, before it is read, and stays
+    // private across the next save.
+    void looseCookieFileIsTightened() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("cookies"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        const QString path = folder + QStringLiteral("/cookies.txt");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("authjs.session-token=t; domain=127.0.0.1; path=/\n");
+        }
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        auto store = FileCookieStore::open(folder);
+        QVERIFY(store);
+        QCOMPARE(octal(modeOf(path)), octal(0600));
+        QCOMPARE(octal(modeOf(folder)), octal(0700));
+        store->storeFromReply(QUrl(QStringLiteral("http://127.0.0.1/")), {QByteArrayLiteral("other=1; Path=/")});
+        QCOMPARE(octal(modeOf(path)), octal(0600));
+    }
+
+    // The app's own socket takes links from a second start; only this user may reach it.
+    void appSocketFolderIsOwnerOnly() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("run/qorvane"));
+        Router router(Router::Deps{[] { return SignInPhase::SignedOut; }, [] { return false; }});
+        DeepLinkService links(router, QStringLiteral("app.qorvane.test"));
+        QVERIFY(links.listen(folder + QStringLiteral("/app.sock")));
         QCOMPARE(octal(modeOf(folder)), octal(0700));
     }
 

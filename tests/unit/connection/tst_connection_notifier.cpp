@@ -223,6 +223,11 @@ private slots:
         const int published = int(f.seen.size());
         runTask(n.disconnect()); // from disconnected: nothing happens
         QCOMPARE(int(f.seen.size()), published);
+        // The engine and the lookup still answer, late; their answers change nothing (and the
+        // calls they were left running in end before the fixture does).
+        f.advance(10s);
+        QCOMPARE(int(f.seen.size()), published);
+        QCOMPARE(n.status().realIp, std::optional<QString>("198.51.100.10"));
     }
 
     void disconnectTakesTheFreshRealAddress() {

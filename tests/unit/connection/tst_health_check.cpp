@@ -49,6 +49,13 @@ struct TraceServer {
 class TestHealthCheck : public QObject {
     Q_OBJECT
 private slots:
+    // A timed-out check leaves its waits on the aborted reply to be resumed by queued signals;
+    // let them run so that every test ends with nothing half-done.
+    void cleanup() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void outcomeIsOnlyLogged_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("message");

@@ -238,7 +238,9 @@ QCoro::Task<> ConnectionNotifier::finishConnected(ServerModel server, quint64 at
     if (m_status.activeProtocol && *m_status.activeProtocol != VpnProtocol::Auto)
         spawn(ignoringFailures(m_selector.recordSuccess(*m_status.activeProtocol)), kTag);
     try {
-        if (!co_await prefs.setString(key(PrefKey::lastServerId), server.id))
+        // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
+        const bool saved = co_await prefs.setString(key(PrefKey::lastServerId), server.id);
+        if (!saved)
             log.error(kTag, QStringLiteral("No se pudo guardar el ultimo servidor"));
     } catch (const std::exception &e) {
         log.error(kTag, QStringLiteral("No se pudo guardar el ultimo servidor"), e);
@@ -321,7 +323,8 @@ QCoro::Task<> ConnectionNotifier::disconnect(bool userInitiated) {
     m_monitor->reset();
 
     try {
-        if (!co_await withTimeout(clock, vpn.disconnect(), timings.engineDisconnectLimit)) {
+        const bool answered = co_await withTimeout(clock, vpn.disconnect(), timings.engineDisconnectLimit);
+        if (!answered) {
             log.log(kTag, QStringLiteral("Disconnect timed out, forcing disconnected state"));
             log.error(kTag, QStringLiteral("Desconexion VPN timeout (ignorado, forzando estado)"));
         }
@@ -368,7 +371,8 @@ QCoro::Task<> ConnectionNotifier::setKillSwitch(bool enabled) {
     ConnectionStatus next = m_status;
     next.killSwitchEnabled = enabled;
     setStatus(next);
-    if (!co_await prefs.setBool(key(PrefKey::killSwitch), enabled))
+    const bool saved = co_await prefs.setBool(key(PrefKey::killSwitch), enabled);
+    if (!saved)
         DebugLog::instance().error(kTag, QStringLiteral("No se pudo guardar el kill switch"));
     try {
         co_await vpn.setKillSwitch(enabled);

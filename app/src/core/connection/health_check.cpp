@@ -44,6 +44,10 @@ QCoro::Task<> TraceHealthCheck::run() {
         done = co_await withTimeout(m_clock, finished(reply.get()), m_timings.answerLimit);
     if (!done) {
         reply->abort();
+        // The timed-out waits on the reply are resumed by its finished() through queued calls,
+        // which are dropped if the reply is gone first: it must outlive this run (and the manager).
+        reply->setParent(nullptr);
+        reply.release()->deleteLater();
         log.error(kTag, QStringLiteral("Health check: timed out"));
         co_return;
     }

@@ -71,7 +71,9 @@ QCoro::Task<> ProtocolMemory::saveSuccessfulProtocol(QString networkId, QString 
         const QJsonObject entry{{QStringLiteral("protocol"), protocolName},
                                 {QStringLiteral("timestamp"), m_clock.wallNow().toMSecsSinceEpoch()}};
         const QString text = QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact));
-        if (!co_await m_prefs.setString(keyFor(networkId), text))
+        // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
+        const bool saved = co_await m_prefs.setString(keyFor(networkId), text);
+        if (!saved)
             throw std::runtime_error("the preference file could not be saved");
         log.log(kTag, QStringLiteral("Protocolo guardado: ") + protocolName + QStringLiteral(" para red ") +
                           quoted(networkId));

@@ -97,7 +97,9 @@ void DeepLinkService::serve(QLocalSocket *socket) {
 
 QCoro::Task<bool> DeepLinkService::forward(QString socketPath, QString link, std::chrono::milliseconds limit) {
     QLocalSocket socket;
-    if (!co_await qCoro(socket).connectToServer(socketPath, QIODevice::ReadWrite, limit))
+    // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
+    const bool connected = co_await qCoro(socket).connectToServer(socketPath, QIODevice::ReadWrite, limit);
+    if (!connected)
         co_return false;
     QCborMap args;
     args.insert(kLinkArg, link);

@@ -207,7 +207,9 @@ std::optional<QStringList> ServersNotifier::readIds(const QString &key) const {
 }
 
 QCoro::Task<> ServersNotifier::writeIds(QString key, QStringList ids) {
-    if (!co_await m_prefs.setStringList(key, ids))
+    // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
+    const bool saved = co_await m_prefs.setStringList(key, ids);
+    if (!saved)
         DebugLog::instance().error(kTag, QStringLiteral("No se pudo guardar ") + key);
 }
 
