@@ -8,7 +8,6 @@
 #include "data/services/tcp_prober.h"
 #include "features/servers/providers/servers_notifier.h"
 
-#include <QJsonArray>
 
 std::unique_ptr<ServersBackend> ServersBackend::provide(AppScope &scope) {
     return std::make_unique<DataServersBackend>(scope.get<ApiService>(), scope.get<IpService>(),
@@ -24,8 +23,7 @@ DataServersBackend::DataServersBackend(ApiService &api, IpService &ip, CacheServ
     : m_api(api), m_ip(ip), m_cache(cache) {}
 
 QCoro::Task<QCborArray> DataServersBackend::fetchServers() {
-    const QJsonArray entries = co_await m_api.getServers();
-    co_return QCborArray::fromJsonArray(entries);
+    co_return co_await m_api.getServers();
 }
 
 QCoro::Task<std::optional<int>> DataServersBackend::measureLatency(QString host, int port) {
