@@ -8,6 +8,7 @@
 #include "core/theme/theme_mode_notifier.h"
 #include "data/services/preference_store.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
+#include "support/connection_test_fixture.h"
 #include "support/scripted_session_source.h"
 #include "support/test_support.h"
 
@@ -28,6 +29,7 @@ class TestAppWindow : public QObject {
 private:
     struct Fixture {
         QTemporaryDir dir;
+        ConnectionFixture connection; // the shell's status dot reads it; nothing leaves the machine
         AppScope scope;
         ScriptedSessionSource *session = nullptr;
         std::unique_ptr<QQuickView> view;
@@ -45,6 +47,7 @@ private:
             session = source.get();
             scope.override<SessionSource>(std::move(source));
             scope.override<SystemColorScheme>(std::make_unique<SystemColorScheme>());
+            scope.override<ConnectionNotifier>(&connection.start());
             AppScope::setCurrent(&scope);
             runTask(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
         }

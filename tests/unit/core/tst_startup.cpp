@@ -7,6 +7,7 @@
 #include "core/router/splash_controller.h"
 #include "data/services/preference_store.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
+#include "shared/models/vpn_enums.h"
 #include "shared/widgets/shell_rules.h"
 #include "support/scripted_session_source.h"
 #include "support/test_support.h"
@@ -178,11 +179,11 @@ private slots:
     void shellWidthAndDot() {
         QVERIFY(ShellRules::isWide(700));
         QVERIFY(!ShellRules::isWide(699.9));
-        QCOMPARE(ShellRules::dotColor(QStringLiteral("connecting")).rgba(), 0xFFFF9800u);
-        QCOMPARE(ShellRules::dotColor(QStringLiteral("disconnecting")).rgba(), 0xFFFF9800u);
-        QCOMPARE(ShellRules::dotColor(QStringLiteral("connected")).rgba(), 0xFF00E676u);
-        QCOMPARE(ShellRules::dotColor(QStringLiteral("error")).rgba(), 0xFFAAAAACu);
-        QCOMPARE(ShellRules::dotColor(QStringLiteral("disconnected")).rgba(), 0xFFAAAAACu);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Connecting)).rgba(), 0xFFFF9800u);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Disconnecting)).rgba(), 0xFFFF9800u);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Connected)).rgba(), 0xFF00E676u);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Error)).rgba(), 0xFFAAAAACu);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Disconnected)).rgba(), 0xFFAAAAACu);
         QVERIFY(ShellRules::isSelected(QStringLiteral("/settings/x"), QStringLiteral("/settings")));
         QVERIFY(!ShellRules::isSelected(QStringLiteral("/home"), QStringLiteral("/settings")));
     }

@@ -7,7 +7,7 @@ Item {
     property string iconName: "home"
     property color iconColor
     property int size: 22
-    property string connectionState: "disconnected"
+    property int connectionState: 0
     property color ringColor: Theme.current.pageBackground
     width: size
     height: size

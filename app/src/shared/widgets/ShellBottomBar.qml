@@ -6,7 +6,7 @@ Rectangle {
     id: bar
     objectName: "shellBottomBar"
     property int currentIndex: 0
-    property string connectionState: "disconnected"
+    property int connectionState: 0
     property var entries: []
     signal navigate(string path)
 

@@ -9,8 +9,8 @@ Item {
     id: shell
     objectName: "shellScaffold"
     property var page: null
-    // The connection notifier's state name; the dot follows it.
-    property string connectionState: "disconnected"
+    // The connection state (a VpnConnectionState index); the home dot follows it.
+    readonly property int connectionState: Connection.status.state
 
     readonly property string location: page ? page.location : ""
     readonly property bool wide: ShellRules.isWide(width)

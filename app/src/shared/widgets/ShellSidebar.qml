@@ -7,7 +7,7 @@ Rectangle {
     id: sidebar
     objectName: "shellSidebar"
     property string location
-    property string connectionState: "disconnected"
+    property int connectionState: 0
     property var mainEntries: []
     property var extraEntries: []
     signal navigate(string path)

@@ -10,7 +10,7 @@ Item {
     property string activeIcon
     property bool selected: false
     property bool isHome: false
-    property string connectionState: "disconnected"
+    property int connectionState: 0
     signal tapped()
 
     objectName: "sidebarTile:" + path

@@ -1,5 +1,7 @@
 #include "shared/widgets/shell_rules.h"
 
+#include "shared/models/vpn_enums.h"
+
 int ShellRules::tabIndex(const QString &location) {
     if (location.startsWith(QLatin1String("/servers")))
         return 1;
@@ -14,10 +16,16 @@ bool ShellRules::showsBanner(const QString &location, bool wide) {
 
 bool ShellRules::isSelected(const QString &location, const QString &path) { return location.startsWith(path); }
 
-QColor ShellRules::dotColor(const QString &state) {
-    if (state == QLatin1String("connecting") || state == QLatin1String("disconnecting"))
+QColor ShellRules::dotColor(int state) {
+    switch (VpnConnectionState(state)) {
+    case VpnConnectionState::Connecting:
+    case VpnConnectionState::Disconnecting:
         return QColor::fromRgba(0xFFFF9800);
-    if (state == QLatin1String("connected"))
+    case VpnConnectionState::Connected:
         return QColor::fromRgba(0xFF00E676);
+    case VpnConnectionState::Disconnected:
+    case VpnConnectionState::Error:
+        break;
+    }
     return QColor::fromRgba(0xFFAAAAAC);
 }

@@ -24,7 +24,6 @@ public:
     Q_INVOKABLE static int tabIndex(const QString &location);
     Q_INVOKABLE static bool showsBanner(const QString &location, bool wide);
     Q_INVOKABLE static bool isSelected(const QString &location, const QString &path);
-    // `state` is the connection state's name: "disconnected", "connecting", "connected",
-    // "disconnecting" or "error".
-    Q_INVOKABLE static QColor dotColor(const QString &state);
+    // `state` is a VpnConnectionState index (`Connection.status.state`).
+    Q_INVOKABLE static QColor dotColor(int state);
 };
