@@ -82,12 +82,11 @@ void PluginRegistry::registerAll(QQmlEngine &engine) {
             plugin = new WindowControlPlugin(m_window, this);
         else
             plugin = new NativePlugin(name, QString::fromLatin1(kind.kind), kind.inert, this);
-        add(plugin, engine);
+        add(plugin);
     }
 }
 
-void PluginRegistry::add(NativePlugin *plugin, QQmlEngine &engine) {
-    Q_UNUSED(engine)
+void PluginRegistry::add(NativePlugin *plugin) {
     m_plugins.append(plugin);
     QJSEngine::setObjectOwnership(plugin, QJSEngine::CppOwnership);
     const QByteArray name = plugin->className().toLatin1();

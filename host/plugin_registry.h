@@ -84,7 +84,7 @@ public:
     NativePlugin *plugin(const QString &className) const;
 
 private:
-    void add(NativePlugin *plugin, QQmlEngine &engine);
+    void add(NativePlugin *plugin);
 
     QQuickView &m_window;
     QList<NativePlugin *> m_plugins;
