@@ -138,6 +138,39 @@ private slots:
         QCOMPARE(prefs->keys(), QStringList{QStringLiteral("defaults_applied")});
     }
 
+    void writeFailingAtStepFourKeepsTheFirstThreeAndARerunFillsTheRest() {
+        const QString path = storePath();
+        QByteArray savedAfterThree;
+        {
+            auto prefs = store();
+            // After the third key is saved, the file's place is taken by a folder: every later
+            // save fails (even for root), as a full or broken disk would make it.
+            connect(prefs.get(), &PreferenceStore::valueChanged, this, [&](const QString &key) {
+                if (key != QLatin1String("start_on_boot"))
+                    return;
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                savedAfterThree = file.readAll();
+                file.close();
+                QVERIFY(QFile::remove(path));
+                QVERIFY(QDir().mkdir(path));
+            });
+            QVERIFY(!runTask(DefaultSettings::applyIfNeeded(*prefs)));
+            QVERIFY(!prefs->containsKey(QStringLiteral("defaults_applied")));
+        }
+        QVERIFY(QDir().rmdir(path));
+        QFile restore(path);
+        QVERIFY(restore.open(QIODevice::WriteOnly));
+        restore.write(savedAfterThree);
+        restore.close();
+
+        auto reloaded = store();
+        QCOMPARE(reloaded->keys(), (QStringList{"auto_connect", "kill_switch", "start_on_boot"}));
+        QVERIFY(runTask(DefaultSettings::applyIfNeeded(*reloaded)));
+        QCOMPARE(reloaded->keys().size(), 17);
+        QCOMPARE(reloaded->getBool(QStringLiteral("defaults_applied")), true);
+    }
+
     void failedWriteStopsThePassWithoutTheGuardAndARerunFillsTheRest() {
         QFile blocker(m_dir.filePath(QStringLiteral("blocker2")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
