@@ -492,6 +492,7 @@ QCoro::Task<> AuthNotifier::registerAccount(QString name, QString email, QString
         co_return;
     }
     dlog().log(kTag, QStringLiteral("Register: cuenta creada, procediendo a login"));
+    emit accountCreated(email.trimmed());
     co_await runLogin(email, password);
 }
 

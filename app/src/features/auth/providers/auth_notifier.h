@@ -80,6 +80,9 @@ public:
 signals:
     void changed();
     void passwordResetFinished(bool sent);
+    // The sign-up request for this (trimmed) address succeeded; the sign-in that follows may still
+    // fail. The quick sign-up then retries only the sign-in with the same password.
+    void accountCreated(const QString &email);
     void signOutFinished();
     // The local session is gone (sign-out): caches tied to the account must be emptied now.
     void signedOut();

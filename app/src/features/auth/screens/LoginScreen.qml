@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Qorvane.App
+
+// "/login": sign-in with e-mail and password or with Google, with links to the recovery and
+// sign-up screens. Leaves for "/home" as soon as the session is signed in.
+Item {
+    id: root
+    objectName: "loginScreen"
+
+    readonly property bool compact: height < 750
+    // Read through a `var`: Qt 6.4's compiled bindings fail ("Type error") on the state's
+    // enumeration-typed status when it is read straight off the singleton.
+    readonly property var authState: Auth.state
+    readonly property bool loading: authState.status === AuthStatus.Loading
+    readonly property bool signedIn: authState.status === AuthStatus.Authenticated
+    // Set by the first submit and never cleared: messages appear only after it.
+    property bool submitted: false
+    property bool obscure: true
+    property real entrance: 0
+
+    function submit() {
+        // The keyboard's "done" still reaches here while a sign-in runs; the busy button already
+        // refuses, and a second overlapping sign-in must not start.
+        if (loading)
+            return
+        submitted = true
+        if (emailField.errorText.length > 0 || passwordField.errorText.length > 0)
+            return
+        root.forceActiveFocus()
+        Auth.clearError()
+        Auth.signIn(emailField.text.trim(), passwordField.text)
+    }
+
+    Component.onCompleted: Qt.callLater(Auth.clearError)
+
+    // Signed in: on to the home page.
+    onSignedInChanged: if (signedIn) Router.go("/home")
+
+    NumberAnimation on entrance { from: 0; to: 1; duration: 800; easing.type: Easing.OutCubic }
+
+    AuthBackground {
+        objectName: "loginBackground"
+        anchors.fill: parent
+        particleCount: 30
+        particleSeed: 42
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 48)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        // A tap that no control takes removes the keyboard focus.
+        MouseArea {
+            width: flick.contentWidth
+            height: flick.contentHeight
+            onClicked: root.forceActiveFocus()
+        }
+
+        ColumnLayout {
+            id: column
+            x: (flick.width - width) / 2
+            y: Math.max(24, (flick.contentHeight - implicitHeight) / 2)
+            width: Math.min(420, flick.width - 2 * (flick.width > 600 ? 0 : 24))
+            spacing: root.compact ? 20 : 28
+            opacity: root.entrance
+            transform: Translate { y: (1 - root.entrance) * column.height * 0.04 }
+
+            QorvaneLogoHeader {
+                objectName: "loginLogo"
+                Layout.alignment: Qt.AlignHCenter
+                size: root.compact ? 52 : 72
+                showTexts: !root.compact
+            }
+
+            AuthCard {
+                spacing: root.compact ? 14 : 16
+
+                ColumnLayout {
+                    spacing: 4
+                    Layout.fillWidth: true
+                    Label {
+                        text: "Bienvenido"
+                        color: "white"
+                        font.pixelSize: root.compact ? 22 : 26
+                        font.weight: Font.Bold
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    Label {
+                        text: "Inicia sesión en Qorvane"
+                        color: AuthPalette.secondaryText
+                        font.pixelSize: root.compact ? 13 : 14
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                }
+
+                SocialLoginButtons {
+                    objectName: "loginGoogleButton"
+                    busy: root.loading
+                    actionEnabled: !root.loading
+                    onClicked: Auth.signInWithGoogle()
+                }
+
+                AuthOrDivider {}
+
+                AuthErrorBanner {
+                    objectName: "loginErrorBanner"
+                    visible: Auth.state.hasError
+                    message: Auth.state.error
+                }
+
+                AuthTextField {
+                    id: emailField
+                    objectName: "loginEmailField"
+                    label: "Email"
+                    hint: "tu@email.com"
+                    iconName: "mail"
+                    emailKeyboard: true
+                    errorText: root.submitted ? AuthValidators.loginEmail(text) : ""
+                    onAccepted: passwordField.focusField()
+                }
+
+                AuthTextField {
+                    id: passwordField
+                    objectName: "loginPasswordField"
+                    label: "Contraseña"
+                    hint: "••••••••"
+                    iconName: "lock"
+                    obscure: root.obscure
+                    errorText: root.submitted ? AuthValidators.loginPassword(text) : ""
+                    trailing: VisibilityToggle {
+                        objectName: "loginPasswordToggle"
+                        revealed: !root.obscure
+                        onClicked: root.obscure = !root.obscure
+                    }
+                    onAccepted: root.submit()
+                }
+
+                AuthLink {
+                    objectName: "forgotPasswordLink"
+                    label: "¿Olvidaste tu contraseña?"
+                    pixelSize: 13
+                    Layout.alignment: Qt.AlignRight
+                    onClicked: Router.push("/forgot-password")
+                }
+
+                AuthGradientButton {
+                    objectName: "loginButton"
+                    Layout.fillWidth: true
+                    label: "Iniciar sesión"
+                    busy: root.loading
+                    actionEnabled: !root.loading
+                    onClicked: root.submit()
+                }
+
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 0
+                    Label {
+                        text: "¿No tienes cuenta? "
+                        color: AuthPalette.secondaryText
+                        font.pixelSize: 14
+                    }
+                    AuthLink {
+                        objectName: "registerLink"
+                        label: "Crear cuenta"
+                        onClicked: Router.push("/register")
+                    }
+                }
+            }
+        }
+    }
+}
