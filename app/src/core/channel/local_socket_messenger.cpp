@@ -72,7 +72,8 @@ QCoro::Task<ChannelReply> LocalSocketMessenger::invoke(QString method, QCborValu
         break;
     }
     // From here on only `pending` is used: the messenger may be gone when the answer comes.
-    co_return co_await Awaiter(pending);
+    Awaiter answer(pending);
+    co_return co_await answer;
 }
 
 void LocalSocketMessenger::listen(const QString &channel) {

@@ -12,8 +12,11 @@ QCoro::Task<QCborValue> MethodChannel::invokeMethod(QString method, std::optiona
                                                     QString failureText) {
     // Everything needed after the await is copied first: the channel may be gone by then.
     const QString channel = m_name;
-    ChannelReply reply =
-        co_await m_messenger->invoke(method, args ? QCborValue(*args) : QCborValue(QCborValue::Null));
+    const QCborValue wireArgs = args ? QCborValue(*args) : QCborValue(nullptr);
+    // The call is made in its own statement: g++ 12 may destroy temporaries of a co_await
+    // operand twice, so no temporary ever sits inside one here.
+    QCoro::Task<ChannelReply> call = m_messenger->invoke(method, wireArgs);
+    ChannelReply reply = co_await std::move(call);
     switch (reply.kind) {
     case ChannelReply::Kind::Result:
         co_return reply.result;

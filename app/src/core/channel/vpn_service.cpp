@@ -54,32 +54,38 @@ bool VpnService::connectedFromResult(const QCborValue &result) {
     return result.toBool();
 }
 
+// Each engine call is started in its own statement and then awaited: g++ 12 may destroy
+// temporaries of a co_await operand twice, so none ever sits inside one.
+
 QCoro::Task<bool> VpnService::connect(ConnectArgs args) {
-    const QCborValue result =
-        co_await m_methods.invokeMethod(kConnect, connectArguments(args), QStringLiteral("Connection failed"));
+    auto call = m_methods.invokeMethod(kConnect, connectArguments(args), QStringLiteral("Connection failed"));
+    const QCborValue result = co_await std::move(call);
     co_return connectedFromResult(result);
 }
 
 QCoro::Task<> VpnService::disconnect() {
-    co_await m_methods.invokeMethod(kDisconnect, std::nullopt, QStringLiteral("Disconnect failed"));
+    auto call = m_methods.invokeMethod(kDisconnect, std::nullopt, QStringLiteral("Disconnect failed"));
+    co_await std::move(call);
 }
 
 QCoro::Task<QCborMap> VpnService::getStatus() {
-    const QCborValue result =
-        co_await m_methods.invokeMethod(kGetStatus, std::nullopt, QStringLiteral("Status query failed"));
+    auto call = m_methods.invokeMethod(kGetStatus, std::nullopt, QStringLiteral("Status query failed"));
+    const QCborValue result = co_await std::move(call);
     co_return statusFromResult(result);
 }
 
 QCoro::Task<> VpnService::setKillSwitch(bool enabled) {
     QCborMap args;
     args.insert(QStringLiteral("enabled"), enabled);
-    co_await m_methods.invokeMethod(kSetKillSwitch, args, QStringLiteral("Kill switch update failed"));
+    auto call = m_methods.invokeMethod(kSetKillSwitch, args, QStringLiteral("Kill switch update failed"));
+    co_await std::move(call);
 }
 
 QCoro::Task<bool> VpnService::prepareVpn() { co_return true; }
 
 QCoro::Task<QCborValue> VpnService::invokeMethod(QString method, std::optional<QCborMap> args) {
-    co_return co_await m_methods.invokeMethod(std::move(method), std::move(args));
+    auto call = m_methods.invokeMethod(method, args);
+    co_return co_await std::move(call);
 }
 
 std::shared_ptr<StatsStream> VpnService::statsStream() {
