@@ -10,11 +10,13 @@
 namespace {
 
 const QString kDocumentationAddress = QStringLiteral("203.0.113.7");
-const QStringList kProtocols = {QStringLiteral("vlessReality"), QStringLiteral("hysteria2"), QStringLiteral("cdn"),
-                                QStringLiteral("wireguard"), QStringLiteral("amneziaWg")};
+const QStringList kProtocols = {QStringLiteral("vlessReality"), QStringLiteral("hysteria2"),
+                                QStringLiteral("cdn"), QStringLiteral("wireguard"),
+                                QStringLiteral("amneziaWg")};
 // Keys whose values are links or keys: the log keeps only their hash.
-const QStringList kSecretKeys = {QStringLiteral("vlessUri"), QStringLiteral("hysteria2Uri"), QStringLiteral("cdnUri"),
-                                 QStringLiteral("wgConfig"), QStringLiteral("awgConfig")};
+const QStringList kSecretKeys = {QStringLiteral("vlessUri"), QStringLiteral("hysteria2Uri"),
+                                 QStringLiteral("cdnUri"), QStringLiteral("wgConfig"),
+                                 QStringLiteral("awgConfig")};
 
 struct ArgSpec {
     QString key;
@@ -34,13 +36,14 @@ const QHash<QString, MethodSpec> &methodSpecs() {
         const auto text = QCborValue::String;
         const auto boolean = QCborValue::True; // checked as "a boolean" below
         QHash<QString, MethodSpec> s;
-        s.insert(QStringLiteral("connect"),
-                 {true,
-                  {{QStringLiteral("vlessUri"), text}, {QStringLiteral("serverId"), text}, {QStringLiteral("protocol"), text}},
-                  {{QStringLiteral("hysteria2Uri"), text},
-                   {QStringLiteral("cdnUri"), text},
-                   {QStringLiteral("wgConfig"), text},
-                   {QStringLiteral("awgConfig"), text}}});
+        s.insert(QStringLiteral("connect"), {true,
+                                             {{QStringLiteral("vlessUri"), text},
+                                              {QStringLiteral("serverId"), text},
+                                              {QStringLiteral("protocol"), text}},
+                                             {{QStringLiteral("hysteria2Uri"), text},
+                                              {QStringLiteral("cdnUri"), text},
+                                              {QStringLiteral("wgConfig"), text},
+                                              {QStringLiteral("awgConfig"), text}}});
         for (const char *name : {"disconnect", "getStatus", "getSplitTunnelApps", "getCurrentSsid"})
             s.insert(QString::fromLatin1(name), {false, {}, {}});
         s.insert(QStringLiteral("setKillSwitch"), {true, {{QStringLiteral("enabled"), boolean}}, {}});
@@ -74,9 +77,11 @@ QCborValue redacted(const QCborValue &args) {
     for (auto it = in.begin(); it != in.end(); ++it) {
         const QString key = it.key().toString();
         if (kSecretKeys.contains(key)) {
-            const QByteArray bytes = it.value().isString() ? it.value().toString().toUtf8() : QCborValue(it.value()).toCbor();
+            const QByteArray bytes =
+                it.value().isString() ? it.value().toString().toUtf8() : QCborValue(it.value()).toCbor();
             out.insert(key, QStringLiteral("sha256:") +
-                                QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+                                QString::fromLatin1(
+                                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
         } else {
             out.insert(it.key(), it.value());
         }
@@ -84,7 +89,9 @@ QCborValue redacted(const QCborValue &args) {
     return out;
 }
 
-int portOf(const QString &uri) { return QUrl(uri).port(-1); }
+int portOf(const QString &uri) {
+    return QUrl(uri).port(-1);
+}
 
 QCborMap speed(double down, double up) {
     QCborMap m;
@@ -131,8 +138,9 @@ Outcome EngineModel::handleCall(const QString &method, const QCborValue &args) {
         return *scripted;
     if (method == QLatin1String("getSplitTunnelApps")) {
         QCborArray apps;
-        const QList<std::pair<const char *, const char *>> demo = {
-            {"org.example.browser", "Browser"}, {"org.example.mail", "Mail"}, {"org.example.player", "Player"}};
+        const QList<std::pair<const char *, const char *>> demo = {{"org.example.browser", "Browser"},
+                                                                   {"org.example.mail", "Mail"},
+                                                                   {"org.example.player", "Player"}};
         for (const auto &[package, name] : demo) {
             QCborMap app;
             app.insert(QStringLiteral("packageName"), QString::fromLatin1(package));
@@ -296,7 +304,9 @@ std::optional<QString> EngineModel::checkArguments(const QString &method, const 
     auto keyAt = [&](qsizetype i) { return (map.begin() + i).key().toString(); };
     for (const ArgSpec &required : spec.required) {
         if (index >= map.size() || keyAt(index) != required.key)
-            return QStringLiteral("%1: expected \"%2\" at position %3").arg(method, required.key).arg(index + 1);
+            return QStringLiteral("%1: expected \"%2\" at position %3")
+                .arg(method, required.key)
+                .arg(index + 1);
         if (!hasType((map.begin() + index).value(), required.type))
             return QStringLiteral("%1: \"%2\" has the wrong type").arg(method, required.key);
         ++index;
@@ -312,7 +322,8 @@ std::optional<QString> EngineModel::checkArguments(const QString &method, const 
             return QStringLiteral("%1: \"%2\" has the wrong type").arg(method, key);
         ++nextOptional;
     }
-    if (method == QLatin1String("connect") && !kProtocols.contains(map.value(QStringLiteral("protocol")).toString()))
+    if (method == QLatin1String("connect") &&
+        !kProtocols.contains(map.value(QStringLiteral("protocol")).toString()))
         return QStringLiteral("connect: unknown protocol");
     return std::nullopt;
 }
@@ -324,7 +335,8 @@ QCborValue EngineModel::nextStatsItem() {
     QCborMap item;
     if (m_tunnel == Tunnel::Connected) {
         auto *random = QRandomGenerator::global();
-        item.insert(QStringLiteral("event"), speed(18.0 + random->bounded(77.0), 4.0 + random->bounded(24.0)));
+        item.insert(QStringLiteral("event"),
+                    speed(18.0 + random->bounded(77.0), 4.0 + random->bounded(24.0)));
     } else {
         item.insert(QStringLiteral("event"), speed(0.0, 0.0));
     }

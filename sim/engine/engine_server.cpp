@@ -39,7 +39,9 @@ EngineServer::EngineServer(EngineModel &model, QObject *parent) : QObject(parent
     };
 }
 
-EngineServer::~EngineServer() { m_model.emitToListeners = nullptr; }
+EngineServer::~EngineServer() {
+    m_model.emitToListeners = nullptr;
+}
 
 bool EngineServer::listen(const QString &path, QString &error) {
     const QString dir = QFileInfo(path).absolutePath();
@@ -97,9 +99,9 @@ bool EngineServer::handleFrame(Connection *connection, const ChannelFrame &frame
         m_model.noteSubscription(QStringLiteral("listen"), frame.channel);
         if (frame.channel != kStatsChannel) {
             write(connection->socket,
-                  FrameCodec::encode(ChannelFrame::eventError(frame.channel, QStringLiteral("UNKNOWN_CHANNEL"),
-                                                              std::nullopt)
-                                         .toMap()));
+                  FrameCodec::encode(
+                      ChannelFrame::eventError(frame.channel, QStringLiteral("UNKNOWN_CHANNEL"), std::nullopt)
+                          .toMap()));
             return true;
         }
         // A second listen without a cancel simply restarts the stream.
@@ -168,7 +170,8 @@ void EngineServer::sendBroken(QLocalSocket *socket, quint64 id, const QString &k
     } else if (kind == QLatin1String("unknownId")) {
         write(socket, FrameCodec::encode(ChannelFrame::result(id + 1000, QCborValue(true)).toMap()));
     } else if (kind == QLatin1String("request")) {
-        write(socket, FrameCodec::encode(ChannelFrame::call(id, QStringLiteral("connect"), QCborValue()).toMap()));
+        write(socket,
+              FrameCodec::encode(ChannelFrame::call(id, QStringLiteral("connect"), QCborValue()).toMap()));
     }
 }
 
@@ -183,7 +186,8 @@ void EngineServer::startStats(Connection *connection) {
         sendStatsItem(socket, m_model.nextStatsItem());
     if (stats.intervalMs <= 0)
         return; // the timer only marks the connection as listening
-    connect(timer, &QTimer::timeout, this, [this, socket] { sendStatsItem(socket, m_model.nextStatsItem()); });
+    connect(timer, &QTimer::timeout, this,
+            [this, socket] { sendStatsItem(socket, m_model.nextStatsItem()); });
     timer->start(stats.intervalMs);
 }
 
@@ -192,14 +196,15 @@ void EngineServer::sendStatsItem(QLocalSocket *socket, const QCborValue &item) {
     if (map.contains(QStringLiteral("error"))) {
         const QCborMap e = map.value(QStringLiteral("error")).toMap();
         const QCborValue message = e.value(QStringLiteral("message"));
-        write(socket, FrameCodec::encode(ChannelFrame::eventError(kStatsChannel,
-                                                                  e.value(QStringLiteral("code")).toString(),
-                                                                  message.isString() ? std::optional(message.toString())
-                                                                                     : std::nullopt)
-                                             .toMap()));
+        write(socket,
+              FrameCodec::encode(ChannelFrame::eventError(
+                                     kStatsChannel, e.value(QStringLiteral("code")).toString(),
+                                     message.isString() ? std::optional(message.toString()) : std::nullopt)
+                                     .toMap()));
         return;
     }
-    write(socket, FrameCodec::encode(ChannelFrame::event(kStatsChannel, map.value(QStringLiteral("event"))).toMap()));
+    write(socket,
+          FrameCodec::encode(ChannelFrame::event(kStatsChannel, map.value(QStringLiteral("event"))).toMap()));
 }
 
 void EngineServer::drop(Connection *connection) {

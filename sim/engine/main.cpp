@@ -27,7 +27,8 @@ int main(int argc, char **argv) {
                                           QStringLiteral("path"));
     const QCommandLineOption scriptOption(QStringLiteral("script"), QStringLiteral("Scenario script (JSON)."),
                                           QStringLiteral("file"));
-    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Print every acknowledged call."));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Print every acknowledged call."));
     parser.addOptions({socketOption, scriptOption, demoOption});
     parser.process(app);
 
@@ -39,11 +40,12 @@ int main(int argc, char **argv) {
     if (parser.isSet(scriptOption)) {
         QFile file(parser.value(scriptOption));
         QJsonParseError jsonError;
-        const QJsonDocument doc =
-            file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &jsonError) : QJsonDocument();
+        const QJsonDocument doc = file.open(QIODevice::ReadOnly)
+                                      ? QJsonDocument::fromJson(file.readAll(), &jsonError)
+                                      : QJsonDocument();
         QString error = QStringLiteral("cannot read the script");
-        const auto scenario = doc.isObject() ? Scenario::parse(QCborValue::fromJsonValue(doc.object()), error)
-                                             : std::nullopt;
+        const auto scenario =
+            doc.isObject() ? Scenario::parse(QCborValue::fromJsonValue(doc.object()), error) : std::nullopt;
         if (!scenario) {
             std::fprintf(stderr, "qorvane-engine-sim: bad script: %s\n", qPrintable(error));
             return 2;

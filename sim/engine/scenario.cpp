@@ -5,7 +5,7 @@
 
 namespace {
 
-const QStringList kFrameKinds = {QStringLiteral("oversize"), QStringLiteral("zeroLength"),
+const QStringList kFrameKinds = {QStringLiteral("oversize"),  QStringLiteral("zeroLength"),
                                  QStringLiteral("truncated"), QStringLiteral("notMap"),
                                  QStringLiteral("trailing"),  QStringLiteral("badShape"),
                                  QStringLiteral("unknownId"), QStringLiteral("request")};
@@ -119,8 +119,8 @@ std::optional<Scenario> Scenario::parse(const QCborValue &spec, QString &error) 
     s.stats.intervalMs = int(stats.value(QStringLiteral("intervalMs")).toInteger(s.stats.intervalMs));
     s.stats.burst = int(stats.value(QStringLiteral("burst")).toInteger(0));
     for (const QCborValue &event : stats.value(QStringLiteral("events")).toArray()) {
-        if (!event.isMap() ||
-            !(event.toMap().contains(QStringLiteral("event")) || event.toMap().contains(QStringLiteral("error")))) {
+        if (!event.isMap() || !(event.toMap().contains(QStringLiteral("event")) ||
+                                event.toMap().contains(QStringLiteral("error")))) {
             error = QStringLiteral("a stats item is {\"event\": any} or {\"error\": {...}}");
             return std::nullopt;
         }

@@ -89,7 +89,8 @@ public:
     QCborValue control(const QString &method, const QCborValue &args = QCborValue(nullptr)) {
         if (!m_control) {
             m_controlMessenger = std::make_unique<LocalSocketMessenger>(m_socketPath);
-            m_control = std::make_unique<MethodChannel>(*m_controlMessenger, QStringLiteral("com.qorvane.vpn"));
+            m_control =
+                std::make_unique<MethodChannel>(*m_controlMessenger, QStringLiteral("com.qorvane.vpn"));
         }
         std::optional<QCborMap> map;
         if (args.isMap())
@@ -133,18 +134,25 @@ private slots:
         VpnService vpn(messenger);
         const QString link = QStringLiteral("vless://0b7c9d1e-uuid@203.0.113.20:443?security=reality#de-1");
         runTask(vpn.connect({.vlessUri = link, .serverId = "7", .protocol = "vlessReality"}));
-        runTask(vpn.connect({.vlessUri = link, .serverId = "7", .protocol = "amneziaWg", .wgConfig = "wg", .awgConfig = "awg"}));
+        runTask(vpn.connect({.vlessUri = link,
+                             .serverId = "7",
+                             .protocol = "amneziaWg",
+                             .wgConfig = "wg",
+                             .awgConfig = "awg"}));
 
         const auto connects = engine.callsOf("connect");
         QCOMPARE(connects.size(), 2);
-        QCOMPARE(keysOf(connects[0].value(QStringLiteral("args"))), (QStringList{"vlessUri", "serverId", "protocol"}));
+        QCOMPARE(keysOf(connects[0].value(QStringLiteral("args"))),
+                 (QStringList{"vlessUri", "serverId", "protocol"}));
         QCOMPARE(keysOf(connects[1].value(QStringLiteral("args"))),
                  (QStringList{"vlessUri", "serverId", "protocol", "wgConfig", "awgConfig"}));
         const QCborMap args = connects[0].value(QStringLiteral("args")).toMap();
         QCOMPARE(args.value(QStringLiteral("vlessUri")).toString(), sha(link));
         QCOMPARE(args.value(QStringLiteral("serverId")).toString(), QStringLiteral("7"));
         QCOMPARE(connects[0].value(QStringLiteral("port")).toInteger(), 443);
-        QCOMPARE(connects[1].value(QStringLiteral("args")).toMap().value(QStringLiteral("awgConfig")).toString(), sha("awg"));
+        QCOMPARE(
+            connects[1].value(QStringLiteral("args")).toMap().value(QStringLiteral("awgConfig")).toString(),
+            sha("awg"));
     }
 
     void engineChecksArgumentKeysTypesAndOrder_data() {
@@ -160,13 +168,20 @@ private slots:
         const QCborValue s = QStringLiteral("s");
         QTest::newRow("kill switch") << "setKillSwitch" << m({{"enabled", true}}) << true;
         QTest::newRow("kill switch as text") << "setKillSwitch" << m({{"enabled", s}}) << false;
-        QTest::newRow("split app") << "setSplitTunnelApp" << m({{"packageName", s}, {"excluded", false}}) << true;
-        QTest::newRow("split app swapped") << "setSplitTunnelApp" << m({{"excluded", false}, {"packageName", s}}) << false;
-        QTest::newRow("connect optional keys out of order")
-            << "connect" << m({{"vlessUri", s}, {"serverId", s}, {"protocol", QStringLiteral("cdn")}, {"wgConfig", s}, {"cdnUri", s}})
-            << false;
+        QTest::newRow("split app") << "setSplitTunnelApp" << m({{"packageName", s}, {"excluded", false}})
+                                   << true;
+        QTest::newRow("split app swapped")
+            << "setSplitTunnelApp" << m({{"excluded", false}, {"packageName", s}}) << false;
+        QTest::newRow("connect optional keys out of order") << "connect"
+                                                            << m({{"vlessUri", s},
+                                                                  {"serverId", s},
+                                                                  {"protocol", QStringLiteral("cdn")},
+                                                                  {"wgConfig", s},
+                                                                  {"cdnUri", s}})
+                                                            << false;
         QTest::newRow("connect unknown protocol")
-            << "connect" << m({{"vlessUri", s}, {"serverId", s}, {"protocol", QStringLiteral("vless")}}) << false;
+            << "connect" << m({{"vlessUri", s}, {"serverId", s}, {"protocol", QStringLiteral("vless")}})
+            << false;
         QTest::newRow("status with arguments") << "getStatus" << m({{"x", 1}}) << false;
         QTest::newRow("dns") << "setDns" << m({{"server", QStringLiteral("Qorvane DNS")}}) << true;
         QTest::newRow("ssid") << "getCurrentSsid" << QCborValue(nullptr) << true;
@@ -203,7 +218,9 @@ private slots:
         auto state = [&] { return runTask(vpn.getStatus()).value(QStringLiteral("state")).toString(); };
 
         QCOMPARE(state(), QStringLiteral("disconnected"));
-        QCOMPARE(runTask(vpn.connect({.vlessUri = "vless://u@h:443", .serverId = "1", .protocol = "vlessReality"})), true);
+        QCOMPARE(runTask(vpn.connect(
+                     {.vlessUri = "vless://u@h:443", .serverId = "1", .protocol = "vlessReality"})),
+                 true);
         QCOMPARE(state(), QStringLiteral("connecting"));
         const QCborMap failed = runTask(vpn.getStatus());
         QCOMPARE(failed.value(QStringLiteral("state")).toString(), QStringLiteral("error"));
@@ -220,13 +237,29 @@ private slots:
         QCOMPARE(state(), QStringLiteral("connecting"));
 
         try {
-            runTask(vpn.connect({.vlessUri = "vless://u@h:443", .serverId = "1", .protocol = "hysteria2", .hysteria2Uri = "hy2://x"}));
+            runTask(vpn.connect({.vlessUri = "vless://u@h:443",
+                                 .serverId = "1",
+                                 .protocol = "hysteria2",
+                                 .hysteria2Uri = "hy2://x"}));
             QFAIL("connect should fail");
         } catch (const VpnException &e) {
             QCOMPARE(e.describe(), QStringLiteral("VpnException(E_UDP): Connection failed"));
         }
         runTask(vpn.disconnect());
         QCOMPARE(state(), QStringLiteral("disconnected"));
+    }
+
+    void scriptFileGivenAtStartIsUsedAndTheCallLogCanBeCleared() {
+        Engine engine;
+        const QString script = engine.dir() + QStringLiteral("/script.json");
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"methods": {"getCurrentSsid": {"result": "<unknown ssid>"}}})");
+        file.close();
+        QVERIFY(engine.start({"--script", script}));
+        QCOMPARE(engine.control("getCurrentSsid").toString(), QStringLiteral("<unknown ssid>"));
+        QCOMPARE(engine.control("__calls", QCborMap({{QStringLiteral("clear"), true}})).toArray().size(), 1);
+        QCOMPARE(engine.calls().size(), 0);
     }
 
     void timedTunnelConnectsAfterItsDelay() {
@@ -236,7 +269,8 @@ private slots:
         LocalSocketMessenger messenger(engine.socketPath());
         VpnService vpn(messenger);
         runTask(vpn.connect({.vlessUri = "v", .serverId = "1", .protocol = "wireguard", .wgConfig = "w"}));
-        QCOMPARE(runTask(vpn.getStatus()).value(QStringLiteral("state")).toString(), QStringLiteral("connecting"));
+        QCOMPARE(runTask(vpn.getStatus()).value(QStringLiteral("state")).toString(),
+                 QStringLiteral("connecting"));
         QTest::qWait(200);
         const QCborMap up = runTask(vpn.getStatus());
         QCOMPARE(up.value(QStringLiteral("state")).toString(), QStringLiteral("connected"));
@@ -249,10 +283,12 @@ private slots:
         engine.script(R"({"methods": {"getStatus": {"result": null}, "connect": {"result": null}}})");
         LocalSocketMessenger messenger(engine.socketPath());
         VpnService vpn(messenger);
-        QCOMPARE(runTask(vpn.getStatus()), QCborMap({{QStringLiteral("state"), QStringLiteral("disconnected")}}));
+        QCOMPARE(runTask(vpn.getStatus()),
+                 QCborMap({{QStringLiteral("state"), QStringLiteral("disconnected")}}));
         QCOMPARE(runTask(vpn.connect({.vlessUri = "v", .serverId = "1", .protocol = "cdn"})), false);
 
-        engine.script(R"({"methods": {"getStatus": {"result": ["connected"]}, "setKillSwitch": {"error": {"code": "E_FW"}},
+        engine.script(
+            R"({"methods": {"getStatus": {"result": ["connected"]}, "setKillSwitch": {"error": {"code": "E_FW"}},
                           "setDns": {"notImplemented": true}}})");
         QVERIFY_THROWS_EXCEPTION(ChannelError, runTask(vpn.getStatus()));
         try {
@@ -261,7 +297,9 @@ private slots:
         } catch (const VpnException &e) {
             QCOMPARE(e.describe(), QStringLiteral("VpnException(E_FW): Kill switch update failed"));
         }
-        QVERIFY_THROWS_EXCEPTION(MissingHandler, runTask(vpn.invokeMethod("setDns", QCborMap({{QStringLiteral("server"), QStringLiteral("x")}}))));
+        QVERIFY_THROWS_EXCEPTION(
+            MissingHandler,
+            runTask(vpn.invokeMethod("setDns", QCborMap({{QStringLiteral("server"), QStringLiteral("x")}}))));
         QVERIFY_THROWS_EXCEPTION(MissingHandler, runTask(vpn.invokeMethod("teleport")));
     }
 
@@ -270,7 +308,8 @@ private slots:
         LocalSocketMessenger messenger(dir.path() + QStringLiteral("/engine.sock"));
         VpnService vpn(messenger);
         QVERIFY_THROWS_EXCEPTION(MissingHandler, runTask(vpn.getStatus()));
-        QVERIFY_THROWS_EXCEPTION(MissingHandler, runTask(vpn.connect({.vlessUri = "v", .serverId = "1", .protocol = "cdn"})));
+        QVERIFY_THROWS_EXCEPTION(MissingHandler,
+                                 runTask(vpn.connect({.vlessUri = "v", .serverId = "1", .protocol = "cdn"})));
         LocalSocketMessenger noDir(dir.path() + QStringLiteral("/missing/engine.sock"));
         VpnService vpn2(noDir);
         QVERIFY_THROWS_EXCEPTION(MissingHandler, runTask(vpn2.disconnect()));
@@ -280,11 +319,12 @@ private slots:
         Engine engine;
         QVERIFY(engine.start());
         const QString dir = engine.dir() + QStringLiteral("/engine");
-        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                               QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::ExeOther));
         LocalSocketMessenger messenger(engine.socketPath());
         VpnService vpn(messenger);
-        QVERIFY_THROWS_EXCEPTION(MissingHandler, runTask(vpn.connect({.vlessUri = "secret", .serverId = "1", .protocol = "cdn"})));
+        QVERIFY_THROWS_EXCEPTION(
+            MissingHandler, runTask(vpn.connect({.vlessUri = "secret", .serverId = "1", .protocol = "cdn"})));
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(engine.callsOf("connect").isEmpty());
     }
@@ -313,16 +353,20 @@ private slots:
 
     void brokenEngineFrameClosesTheConnectionAndFailsEveryCall_data() {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"oversize", "zeroLength", "truncated", "notMap", "trailing", "badShape", "unknownId", "request"})
+        for (const char *kind : {"oversize", "zeroLength", "truncated", "notMap", "trailing", "badShape",
+                                 "unknownId", "request"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
     void brokenEngineFrameClosesTheConnectionAndFailsEveryCall() {
         QFETCH(QString, kind);
         Engine engine;
         QVERIFY(engine.start());
-        engine.control("__script", fromJson(qPrintable(QStringLiteral(
-                                       R"({"methods": {"getStatus": {"frame": "%1", "delayMs": 50}, "disconnect": {"never": true}}})")
-                                                                .arg(kind))));
+        engine.control(
+            "__script",
+            fromJson(qPrintable(
+                QStringLiteral(
+                    R"({"methods": {"getStatus": {"frame": "%1", "delayMs": 50}, "disconnect": {"never": true}}})")
+                    .arg(kind))));
         LocalSocketMessenger messenger(engine.socketPath());
         VpnService vpn(messenger);
         QStringList order;
@@ -332,7 +376,8 @@ private slots:
         QVERIFY(!messenger.isConnected());
 
         engine.script(R"({})");
-        QCOMPARE(runTask(vpn.getStatus()).value(QStringLiteral("state")).toString(), QStringLiteral("disconnected"));
+        QCOMPARE(runTask(vpn.getStatus()).value(QStringLiteral("state")).toString(),
+                 QStringLiteral("disconnected"));
         QVERIFY(messenger.isConnected());
         runTask(std::move(held));
     }
@@ -371,7 +416,8 @@ private slots:
         VpnService vpn(messenger);
         runTask(vpn.getStatus());
         const QString huge(int(FrameCodec::kMaxFrameBytes), QLatin1Char('x'));
-        QVERIFY_THROWS_EXCEPTION(ChannelError, runTask(vpn.invokeMethod("setDns", QCborMap({{QStringLiteral("server"), huge}}))));
+        QVERIFY_THROWS_EXCEPTION(
+            ChannelError, runTask(vpn.invokeMethod("setDns", QCborMap({{QStringLiteral("server"), huge}}))));
         QVERIFY(messenger.isConnected());
         runTask(vpn.getStatus());
     }
@@ -387,9 +433,10 @@ private slots:
         QTest::newRow("over 1 MiB") << header(FrameCodec::kMaxFrameBytes + 1);
         const QByteArray list = QCborArray{1}.toCborValue().toCbor();
         QTest::newRow("not a map") << header(quint32(list.size())) + list;
-        QTest::newRow("answer sent to the engine") << FrameCodec::encode(ChannelFrame::result(1, true).toMap());
-        QTest::newRow("call without args key")
-            << FrameCodec::encode(QCborMap({{QStringLiteral("id"), 1}, {QStringLiteral("method"), QStringLiteral("getStatus")}}));
+        QTest::newRow("answer sent to the engine")
+            << FrameCodec::encode(ChannelFrame::result(1, true).toMap());
+        QTest::newRow("call without args key") << FrameCodec::encode(
+            QCborMap({{QStringLiteral("id"), 1}, {QStringLiteral("method"), QStringLiteral("getStatus")}}));
     }
     void engineClosesTheConnectionOnABrokenClientFrame() {
         QFETCH(QByteArray, bytes);
@@ -400,7 +447,8 @@ private slots:
         QVERIFY(raw.waitForConnected(2000));
         raw.write(bytes);
         QVERIFY(raw.waitForDisconnected(2000));
-        QCOMPARE(engine.control("getCurrentSsid").toString(), QStringLiteral("QorvaneDemo")); // still serving others
+        QCOMPARE(engine.control("getCurrentSsid").toString(),
+                 QStringLiteral("QorvaneDemo")); // still serving others
     }
 
     void statsEventsArriveConvertedAndTheStreamSurvivesErrors() {
@@ -437,7 +485,8 @@ private slots:
     void burstAndPeriodicEventsAreDelivered() {
         Engine engine;
         QVERIFY(engine.start());
-        engine.script(R"({"stats": {"intervalMs": 20, "burst": 25, "events": [{"event": {"downloadMbps": 1}}]}})");
+        engine.script(
+            R"({"stats": {"intervalMs": 20, "burst": 25, "events": [{"event": {"downloadMbps": 1}}]}})");
         LocalSocketMessenger messenger(engine.socketPath());
         VpnService vpn(messenger);
         auto stream = vpn.statsStream();

@@ -13,7 +13,9 @@ QByteArray header(quint32 n) {
     return b;
 }
 
-QByteArray framedBody(const QByteArray &body) { return header(quint32(body.size())) + body; }
+QByteArray framedBody(const QByteArray &body) {
+    return header(quint32(body.size())) + body;
+}
 
 QCborMap failure(const QCborValue &code, const QCborValue &message) {
     QCborMap m;
@@ -83,12 +85,14 @@ private slots:
         const QCborMap received = frame->args.toMap();
         for (auto it = received.begin(); it != received.end(); ++it)
             keys << it.key().toString();
-        QCOMPARE(keys, (QStringList{"vlessUri", "serverId", "protocol", "hysteria2Uri", "cdnUri", "wgConfig"}));
+        QCOMPARE(keys,
+                 (QStringList{"vlessUri", "serverId", "protocol", "hysteria2Uri", "cdnUri", "wgConfig"}));
     }
 
     void brokenFramingStopsTheReader_data() {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray valid = mapOf({{QStringLiteral("id"), 1}, {QStringLiteral("result"), 1}}).toCborValue().toCbor();
+        const QByteArray valid =
+            mapOf({{QStringLiteral("id"), 1}, {QStringLiteral("result"), 1}}).toCborValue().toCbor();
         QTest::newRow("zero length") << header(0);
         QTest::newRow("one byte over 1 MiB") << header(FrameCodec::kMaxFrameBytes + 1);
         QTest::newRow("length near 4 GiB") << header(0xFFFFFFFFu);
@@ -117,7 +121,8 @@ private slots:
     void frameOfExactlyOneMebibyteIsAcceptedAndOneMoreIsRefused() {
         // A map holding a byte string sized so the CBOR body is exactly the limit.
         auto bodyOf = [](qsizetype payload) {
-            return mapOf({{QStringLiteral("event"), QByteArray(payload, 'a')}, {QStringLiteral("channel"), QStringLiteral("c")}});
+            return mapOf({{QStringLiteral("event"), QByteArray(payload, 'a')},
+                          {QStringLiteral("channel"), QStringLiteral("c")}});
         };
         qsizetype payload = FrameCodec::kMaxFrameBytes - 64;
         while (bodyOf(payload).toCborValue().toCbor().size() < qsizetype(FrameCodec::kMaxFrameBytes))
@@ -133,7 +138,8 @@ private slots:
     }
 
     void partialFrameIsReportedForTruncationAtEndOfStream() {
-        const QByteArray framed = FrameCodec::encode(mapOf({{QStringLiteral("listen"), QStringLiteral("c")}}));
+        const QByteArray framed =
+            FrameCodec::encode(mapOf({{QStringLiteral("listen"), QStringLiteral("c")}}));
         FrameCodec reader;
         reader.append(framed.left(framed.size() - 2));
         QCborMap out;
@@ -147,24 +153,36 @@ private slots:
         const QString id = QStringLiteral("id");
         const int bad = -1;
         auto k = [](ChannelFrame::Kind kind) { return int(kind); };
-        QTest::newRow("call with args") << mapOf({{id, 1}, {"method", "connect"}, {"args", QCborMap()}}) << k(ChannelFrame::Kind::Call);
-        QTest::newRow("call with null args") << mapOf({{id, 1}, {"method", "getStatus"}, {"args", QCborValue(nullptr)}}) << k(ChannelFrame::Kind::Call);
+        QTest::newRow("call with args")
+            << mapOf({{id, 1}, {"method", "connect"}, {"args", QCborMap()}}) << k(ChannelFrame::Kind::Call);
+        QTest::newRow("call with null args")
+            << mapOf({{id, 1}, {"method", "getStatus"}, {"args", QCborValue(nullptr)}})
+            << k(ChannelFrame::Kind::Call);
         QTest::newRow("call without args key") << mapOf({{id, 1}, {"method", "getStatus"}}) << bad;
-        QTest::newRow("call with list args") << mapOf({{id, 1}, {"method", "m"}, {"args", QCborArray()}}) << bad;
+        QTest::newRow("call with list args")
+            << mapOf({{id, 1}, {"method", "m"}, {"args", QCborArray()}}) << bad;
         QTest::newRow("negative id") << mapOf({{id, -1}, {"result", 1}}) << bad;
         QTest::newRow("id as text") << mapOf({{id, "1"}, {"result", 1}}) << bad;
         QTest::newRow("id as double") << mapOf({{id, 1.5}, {"result", 1}}) << bad;
-        QTest::newRow("result null") << mapOf({{id, 3}, {"result", QCborValue(nullptr)}}) << k(ChannelFrame::Kind::Result);
+        QTest::newRow("result null") << mapOf({{id, 3}, {"result", QCborValue(nullptr)}})
+                                     << k(ChannelFrame::Kind::Result);
         QTest::newRow("result with extra key") << mapOf({{id, 3}, {"result", 1}, {"x", 1}}) << bad;
-        QTest::newRow("error with message") << mapOf({{id, 3}, {"error", failure("E", "m")}}) << k(ChannelFrame::Kind::Error);
-        QTest::newRow("error with null message") << mapOf({{id, 3}, {"error", failure("E", QCborValue(nullptr))}}) << k(ChannelFrame::Kind::Error);
-        QTest::newRow("error without message") << mapOf({{id, 3}, {"error", failure("E", QCborValue())}}) << k(ChannelFrame::Kind::Error);
+        QTest::newRow("error with message")
+            << mapOf({{id, 3}, {"error", failure("E", "m")}}) << k(ChannelFrame::Kind::Error);
+        QTest::newRow("error with null message")
+            << mapOf({{id, 3}, {"error", failure("E", QCborValue(nullptr))}}) << k(ChannelFrame::Kind::Error);
+        QTest::newRow("error without message")
+            << mapOf({{id, 3}, {"error", failure("E", QCborValue())}}) << k(ChannelFrame::Kind::Error);
         QTest::newRow("error code not text") << mapOf({{id, 3}, {"error", failure(5, "m")}}) << bad;
         QTest::newRow("error message not text") << mapOf({{id, 3}, {"error", failure("E", 5)}}) << bad;
-        QTest::newRow("notImplemented true") << mapOf({{id, 3}, {"notImplemented", true}}) << k(ChannelFrame::Kind::NotImplemented);
+        QTest::newRow("notImplemented true")
+            << mapOf({{id, 3}, {"notImplemented", true}}) << k(ChannelFrame::Kind::NotImplemented);
         QTest::newRow("notImplemented false") << mapOf({{id, 3}, {"notImplemented", false}}) << bad;
-        QTest::newRow("event list") << mapOf({{"channel", "c"}, {"event", QCborArray{1}}}) << k(ChannelFrame::Kind::Event);
-        QTest::newRow("event error") << mapOf({{"channel", "c"}, {"eventError", failure("E", QCborValue(nullptr))}}) << k(ChannelFrame::Kind::EventError);
+        QTest::newRow("event list") << mapOf({{"channel", "c"}, {"event", QCborArray{1}}})
+                                    << k(ChannelFrame::Kind::Event);
+        QTest::newRow("event error") << mapOf({{"channel", "c"},
+                                               {"eventError", failure("E", QCborValue(nullptr))}})
+                                     << k(ChannelFrame::Kind::EventError);
         QTest::newRow("listen") << mapOf({{"listen", "c"}}) << k(ChannelFrame::Kind::Listen);
         QTest::newRow("cancel not text") << mapOf({{"cancel", 1}}) << bad;
         QTest::newRow("empty map") << QCborMap() << bad;

@@ -34,7 +34,9 @@ QCborMap cmap(std::initializer_list<std::pair<const char *, QCborValue>> entries
     return m;
 }
 
-template <typename T> QCoro::Task<> discard(QCoro::Task<T> task) { co_await std::move(task); }
+template <typename T> QCoro::Task<> discard(QCoro::Task<T> task) {
+    co_await std::move(task);
+}
 
 // Runs one VpnService call and returns its failure (nullptr when it succeeded).
 std::exception_ptr failureOf(VpnService &vpn, const Call &call) {
@@ -49,11 +51,17 @@ std::exception_ptr failureOf(VpnService &vpn, const Call &call) {
 const QMap<QString, Call> &calls() {
     static const QMap<QString, Call> table = {
         // Plain functions returning the service's task: no coroutine frame of our own here.
-        {"connect", [](VpnService &v) { return discard(v.connect({.vlessUri = "l", .serverId = "1", .protocol = "cdn"})); }},
+        {"connect",
+         [](VpnService &v) {
+             return discard(v.connect({.vlessUri = "l", .serverId = "1", .protocol = "cdn"}));
+         }},
         {"disconnect", [](VpnService &v) { return v.disconnect(); }},
         {"getStatus", [](VpnService &v) { return discard(v.getStatus()); }},
         {"setKillSwitch", [](VpnService &v) { return v.setKillSwitch(true); }},
-        {"setDns", [](VpnService &v) { return discard(v.invokeMethod("setDns", cmap({{"server", QStringLiteral("x")}}))); }},
+        {"setDns",
+         [](VpnService &v) {
+             return discard(v.invokeMethod("setDns", cmap({{"server", QStringLiteral("x")}})));
+         }},
     };
     return table;
 }
@@ -67,16 +75,22 @@ private slots:
         QTest::addColumn<VpnService::ConnectArgs>("args");
         QTest::addColumn<QStringList>("keys");
         const QStringList base = {"vlessUri", "serverId", "protocol"};
-        QTest::newRow("no optional links") << VpnService::ConnectArgs{"vless://a@h:443", "7", "vlessReality"} << base;
-        QTest::newRow("empty vless link still sent")
-            << VpnService::ConnectArgs{.vlessUri = "", .serverId = "7", .protocol = "wireguard", .wgConfig = "[Interface]"}
-            << base + QStringList{"wgConfig"};
+        QTest::newRow("no optional links")
+            << VpnService::ConnectArgs{"vless://a@h:443", "7", "vlessReality"} << base;
+        QTest::newRow("empty vless link still sent") << VpnService::ConnectArgs{.vlessUri = "",
+                                                                                .serverId = "7",
+                                                                                .protocol = "wireguard",
+                                                                                .wgConfig = "[Interface]"}
+                                                     << base + QStringList{"wgConfig"};
         QTest::newRow("all optional links")
             << VpnService::ConnectArgs{"v", "7", "hysteria2", "h", "c", "w", "a"}
             << base + QStringList{"hysteria2Uri", "cdnUri", "wgConfig", "awgConfig"};
-        QTest::newRow("cdn and awg only")
-            << VpnService::ConnectArgs{.vlessUri = "v", .serverId = "7", .protocol = "amneziaWg", .cdnUri = "c", .awgConfig = "a"}
-            << base + QStringList{"cdnUri", "awgConfig"};
+        QTest::newRow("cdn and awg only") << VpnService::ConnectArgs{.vlessUri = "v",
+                                                                     .serverId = "7",
+                                                                     .protocol = "amneziaWg",
+                                                                     .cdnUri = "c",
+                                                                     .awgConfig = "a"}
+                                          << base + QStringList{"cdnUri", "awgConfig"};
     }
     void connectSendsThePartKeysInOrderWithOptionalKeysOnlyWhenGiven() {
         QFETCH(VpnService::ConnectArgs, args);
@@ -114,7 +128,9 @@ private slots:
         QCOMPARE(runTask(vpn.getStatus()), cmap({{"state", QStringLiteral("disconnected")}}));
         QCOMPARE(runTask(vpn.connect({"v", "1", "cdn"})), false);
         // A status map is passed on whole.
-        const QCborMap status = cmap({{"state", QStringLiteral("connected")}, {"vpnIp", QStringLiteral("203.0.113.7")}, {"protocol", QStringLiteral("cdn")}});
+        const QCborMap status = cmap({{"state", QStringLiteral("connected")},
+                                      {"vpnIp", QStringLiteral("203.0.113.7")},
+                                      {"protocol", QStringLiteral("cdn")}});
         engine.setReply("getStatus", ChannelReply::ofResult(status));
         QCOMPARE(runTask(vpn.getStatus()), status);
         QCOMPARE(VpnService::connectedFromResult(false), false);
@@ -150,11 +166,16 @@ private slots:
         QTest::addColumn<std::optional<QString>>("engineMessage");
         QTest::addColumn<QString>("message");
         QTest::newRow("connect, no message") << "connect" << std::optional<QString>() << "Connection failed";
-        QTest::newRow("disconnect, no message") << "disconnect" << std::optional<QString>() << "Disconnect failed";
-        QTest::newRow("getStatus, no message") << "getStatus" << std::optional<QString>() << "Status query failed";
-        QTest::newRow("setKillSwitch, no message") << "setKillSwitch" << std::optional<QString>() << "Kill switch update failed";
-        QTest::newRow("settings method, no message") << "setDns" << std::optional<QString>() << "setDns failed";
-        QTest::newRow("engine message wins") << "connect" << std::optional<QString>("TUN device busy") << "TUN device busy";
+        QTest::newRow("disconnect, no message")
+            << "disconnect" << std::optional<QString>() << "Disconnect failed";
+        QTest::newRow("getStatus, no message")
+            << "getStatus" << std::optional<QString>() << "Status query failed";
+        QTest::newRow("setKillSwitch, no message")
+            << "setKillSwitch" << std::optional<QString>() << "Kill switch update failed";
+        QTest::newRow("settings method, no message")
+            << "setDns" << std::optional<QString>() << "setDns failed";
+        QTest::newRow("engine message wins")
+            << "connect" << std::optional<QString>("TUN device busy") << "TUN device busy";
         QTest::newRow("empty engine message is kept") << "getStatus" << std::optional<QString>("") << "";
     }
     void engineErrorsBecomeVpnExceptions() {
@@ -177,7 +198,8 @@ private slots:
     }
 
     void vpnExceptionWithoutCodeSaysUnknown() {
-        QCOMPARE(VpnException("Sin enlaces").describe(), QStringLiteral("VpnException(unknown): Sin enlaces"));
+        QCOMPARE(VpnException("Sin enlaces").describe(),
+                 QStringLiteral("VpnException(unknown): Sin enlaces"));
         QCOMPARE(QString::fromUtf8(VpnException("x", "C").what()), QStringLiteral("VpnException(C): x"));
     }
 
@@ -211,7 +233,8 @@ private slots:
     void lostConnectionIsAnOtherFailure() {
         FakeEngineMessenger engine;
         VpnService vpn(engine);
-        engine.setReply("disconnect", ChannelReply::ofKind(Kind::ConnectionLost, "the engine closed the connection"));
+        engine.setReply("disconnect",
+                        ChannelReply::ofKind(Kind::ConnectionLost, "the engine closed the connection"));
         QVERIFY_THROWS_EXCEPTION(ChannelError, runTask(vpn.disconnect()));
     }
 
@@ -228,13 +251,17 @@ private slots:
         QTest::addColumn<double>("download");
         QTest::addColumn<double>("upload");
         QTest::newRow("int 5, upload missing") << QCborValue(cmap({{"downloadMbps", 5}})) << 5.0 << 0.0;
-        QTest::newRow("doubles") << QCborValue(cmap({{"downloadMbps", 12.5}, {"uploadMbps", 3.25}})) << 12.5 << 3.25;
-        QTest::newRow("null values") << QCborValue(cmap({{"downloadMbps", QCborValue(nullptr)}, {"uploadMbps", 2}})) << 0.0 << 2.0;
+        QTest::newRow("doubles") << QCborValue(cmap({{"downloadMbps", 12.5}, {"uploadMbps", 3.25}})) << 12.5
+                                 << 3.25;
+        QTest::newRow("null values") << QCborValue(
+                                            cmap({{"downloadMbps", QCborValue(nullptr)}, {"uploadMbps", 2}}))
+                                     << 0.0 << 2.0;
         QTest::newRow("empty map") << QCborValue(QCborMap()) << 0.0 << 0.0;
         QTest::newRow("list") << QCborValue(QCborArray{5, 6}) << 0.0 << 0.0;
         QTest::newRow("number") << QCborValue(42) << 0.0 << 0.0;
         QTest::newRow("null event") << QCborValue(nullptr) << 0.0 << 0.0;
-        QTest::newRow("extra keys ignored") << QCborValue(cmap({{"uploadMbps", 1}, {"latency", QStringLiteral("x")}})) << 0.0 << 1.0;
+        QTest::newRow("extra keys ignored")
+            << QCborValue(cmap({{"uploadMbps", 1}, {"latency", QStringLiteral("x")}})) << 0.0 << 1.0;
     }
     void statsEventsAreConverted() {
         QFETCH(QCborValue, event);

@@ -123,7 +123,8 @@ ChannelFrame ChannelFrame::event(const QString &channel, const QCborValue &value
     return f;
 }
 
-ChannelFrame ChannelFrame::eventError(const QString &channel, const QString &code, std::optional<QString> message) {
+ChannelFrame ChannelFrame::eventError(const QString &channel, const QString &code,
+                                      std::optional<QString> message) {
     ChannelFrame f;
     f.kind = Kind::EventError;
     f.channel = channel;

@@ -45,7 +45,8 @@ struct ChannelFrame {
     static ChannelFrame error(quint64 id, const QString &code, std::optional<QString> message);
     static ChannelFrame notImplemented(quint64 id);
     static ChannelFrame event(const QString &channel, const QCborValue &value);
-    static ChannelFrame eventError(const QString &channel, const QString &code, std::optional<QString> message);
+    static ChannelFrame eventError(const QString &channel, const QString &code,
+                                   std::optional<QString> message);
 
     QCborMap toMap() const;
     // nullopt when the map breaks the rules above.

@@ -26,5 +26,7 @@ struct ChannelReply {
     static ChannelReply ofError(QString code, std::optional<QString> message) {
         return {Kind::Error, {}, std::move(code), std::move(message), {}};
     }
-    static ChannelReply ofKind(Kind kind, QString reason = {}) { return {kind, {}, {}, {}, std::move(reason)}; }
+    static ChannelReply ofKind(Kind kind, QString reason = {}) {
+        return {kind, {}, {}, {}, std::move(reason)};
+    }
 };

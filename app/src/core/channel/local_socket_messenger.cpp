@@ -51,11 +51,13 @@ LocalSocketMessenger::~LocalSocketMessenger() {
 
 QCoro::Task<ChannelReply> LocalSocketMessenger::invoke(QString method, QCborValue args) {
     if (m_closing)
-        co_return ChannelReply::ofKind(ChannelReply::Kind::ConnectionLost, QStringLiteral("the channel was shut down"));
+        co_return ChannelReply::ofKind(ChannelReply::Kind::ConnectionLost,
+                                       QStringLiteral("the channel was shut down"));
     const quint64 id = m_nextId++;
     const QByteArray framed = FrameCodec::encode(ChannelFrame::call(id, method, args).toMap());
     if (framed.isEmpty())
-        co_return ChannelReply::ofKind(ChannelReply::Kind::Refused, QStringLiteral("the call's frame exceeds 1 MiB"));
+        co_return ChannelReply::ofKind(ChannelReply::Kind::Refused,
+                                       QStringLiteral("the call's frame exceeds 1 MiB"));
 
     auto pending = std::make_shared<Pending>();
     m_pending.emplace(id, pending);
@@ -193,8 +195,9 @@ bool LocalSocketMessenger::handleFrame(const ChannelFrame &frame) {
     case ChannelFrame::Kind::NotImplemented: {
         const auto it = m_pending.find(frame.id);
         if (it == m_pending.end()) {
-            closeConnection(ChannelReply::Kind::ConnectionLost,
-                            QStringLiteral("the engine answered call %1, which is not outstanding").arg(frame.id));
+            closeConnection(
+                ChannelReply::Kind::ConnectionLost,
+                QStringLiteral("the engine answered call %1, which is not outstanding").arg(frame.id));
             return false;
         }
         const std::shared_ptr<Pending> pending = it->second;

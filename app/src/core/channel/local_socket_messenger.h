@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <memory>
 #include <map>
+#include <memory>
 
 class QLocalSocket;
 struct ChannelFrame;
@@ -61,7 +61,7 @@ private:
     FrameCodec m_reader;
     quint64 m_nextId = 1;
     std::map<quint64, std::shared_ptr<Pending>> m_pending; // by call id
-    QByteArrayList m_queued;  // call frames written once the connection is up
-    QStringList m_listening;  // channels to ask for on every new connection
-    bool m_closing = false;   // being destroyed: new calls fail at once
+    QByteArrayList m_queued;                               // call frames written once the connection is up
+    QStringList m_listening;                               // channels to ask for on every new connection
+    bool m_closing = false;                                // being destroyed: new calls fail at once
 };

@@ -5,6 +5,6 @@ MissingHandler::MissingHandler(QString channel, QString method, QString reason)
       m_what(describe().toUtf8()) {}
 
 QString MissingHandler::describe() const {
-    return QStringLiteral("MissingPluginError(No handler for method ") + m_method + QStringLiteral(" on channel ") +
-           m_channel + QStringLiteral(": ") + m_reason + QLatin1Char(')');
+    return QStringLiteral("MissingPluginError(No handler for method ") + m_method +
+           QStringLiteral(" on channel ") + m_channel + QStringLiteral(": ") + m_reason + QLatin1Char(')');
 }

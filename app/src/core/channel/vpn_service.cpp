@@ -81,7 +81,9 @@ QCoro::Task<> VpnService::setKillSwitch(bool enabled) {
     co_await std::move(call);
 }
 
-QCoro::Task<bool> VpnService::prepareVpn() { co_return true; }
+QCoro::Task<bool> VpnService::prepareVpn() {
+    co_return true;
+}
 
 QCoro::Task<QCborValue> VpnService::invokeMethod(QString method, std::optional<QCborMap> args) {
     auto call = m_methods.invokeMethod(method, args);
@@ -94,7 +96,9 @@ std::shared_ptr<StatsStream> VpnService::statsStream() {
     return m_statsStream;
 }
 
-void VpnService::resetStatsStream() { m_statsStream.reset(); }
+void VpnService::resetStatsStream() {
+    m_statsStream.reset();
+}
 
 std::unique_ptr<VpnService> VpnService::provide(AppScope &scope) {
     return std::make_unique<VpnService>(scope.get<ChannelMessenger>());

@@ -34,9 +34,9 @@ public:
 
     // What "connect" brings up. The optional texts are sent only when present.
     struct ConnectArgs {
-        QString vlessUri = {};                    // always sent, even when empty
-        QString serverId = {};                    // the server's id
-        QString protocol = {};                    // "vlessReality", "hysteria2", "cdn", "wireguard", "amneziaWg"
+        QString vlessUri = {}; // always sent, even when empty
+        QString serverId = {}; // the server's id
+        QString protocol = {}; // "vlessReality", "hysteria2", "cdn", "wireguard", "amneziaWg"
         std::optional<QString> hysteria2Uri = {}; // the server's Hysteria2 link
         std::optional<QString> cdnUri = {};       // the server's CDN link
         std::optional<QString> wgConfig = {};     // the server's WireGuard configuration
