@@ -5,8 +5,11 @@
 // query), so everything measured is the chain's own work plus the event-loop turns of its awaits.
 //   - with the production timings: wall time of one connectWithFallback minus the 1 s poll pause;
 //   - with a zero poll pause: the median cost of one attempt over many runs.
+// Against the stand-in engine process over the local socket (when it is built): the same two
+// figures, which then also hold the channel's frames and the engine's own answering.
 #include "core/async/clock.h"
 #include "core/channel/channel_messenger.h"
+#include "core/channel/local_socket_messenger.h"
 #include "core/channel/vpn_service.h"
 #include "core/connection/fallback_chain.h"
 #include "core/connection/network_analyzer.h"
@@ -18,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -97,54 +102,94 @@ struct Rig {
     }();
 };
 
-QCoro::Task<> run(int &exitCode) {
-    auto rig = std::make_unique<Rig>();
-    SystemClock &clock = rig->clock;
-    SmartProtocolSelector &selector = rig->selector;
-    InstantEngine &engine = rig->engine;
-    const ServerModel server = rig->server;
-    // Named, not braced in the call: g++ 12 rejects an initializer list inside a co_await expression.
+// The stand-in engine, scripted to bring VLESS+Reality up on the first status query.
+struct EngineProcess {
+    QTemporaryDir dir;
+    QProcess process;
+    bool start() {
+        QFile script(dir.filePath(QStringLiteral("script.json")));
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        script.write(R"({"tunnels": [{"polls": ["connected"]}], "stats": {"intervalMs": 0}})");
+        script.close();
+        process.setProgram(QStringLiteral(QORVANE_ENGINE_SIM));
+        process.setArguments({QStringLiteral("--socket"), socketPath(), QStringLiteral("--script"), script.fileName()});
+        process.start();
+        if (!process.waitForStarted(5000))
+            return false;
+        QByteArray said;
+        while (!said.contains("listening")) {
+            if (!process.waitForReadyRead(5000))
+                return false;
+            said += process.readAllStandardOutput();
+        }
+        return true;
+    }
+    QString socketPath() const { return dir.filePath(QStringLiteral("engine.sock")); }
+    ~EngineProcess() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+QCoro::Task<> measure(const char *what, VpnService &engine, SmartProtocolSelector &selector, Clock &clock,
+                      int &exitCode) {
+    const ServerModel server = [] {
+        ServerModel s;
+        s.id = QStringLiteral("srv-1");
+        return s;
+    }();
     QList<VpnProtocol> twoProtocols;
     twoProtocols << VpnProtocol::VlessReality << VpnProtocol::Hysteria2;
     QList<VpnProtocol> oneProtocol;
     oneProtocol << VpnProtocol::VlessReality;
 
-    // Production timings: one real 1 s poll pause per attempt.
     FallbackChain chain(engine, selector, clock);
     std::vector<double> overheads;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
-        const auto info = co_await chain.connectWithFallback(links(), [](const FallbackProgress &) {},
-                                                             twoProtocols,
+        const auto info = co_await chain.connectWithFallback(links(), [](const FallbackProgress &) {}, twoProtocols,
                                                              server, [] { return false; });
-        const double ms = double(t.nsecsElapsed()) / 1e6 - 1000.0;
+        overheads.push_back(double(t.nsecsElapsed()) / 1e6 - 1000.0);
         if (!info)
             exitCode = 1;
-        overheads.push_back(ms);
     }
-    std::printf("fallback chain, production timings: client time beyond the 1 s poll pause: median %.3f ms "
+    std::printf("%s, production timings: client time beyond the 1 s poll pause: median %.3f ms "
                 "(runs: %.3f, %.3f, %.3f)\n",
-                median(overheads), overheads[0], overheads[1], overheads[2]);
+                what, median(overheads), overheads[0], overheads[1], overheads[2]);
 
-    // No pause: the chain's own cost per successful attempt, many times.
     FallbackChain::Timings quick;
     quick.pollInterval = Clock::ms(0);
     FallbackChain fast(engine, selector, clock, quick);
-    constexpr int kRuns = 2000;
+    constexpr int kRuns = 500;
     std::vector<double> costs;
     costs.reserve(kRuns);
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
-        co_await fast.connectWithFallback(links(), [](const FallbackProgress &) {}, oneProtocol,
-                                          server, [] { return false; });
+        co_await fast.connectWithFallback(links(), [](const FallbackProgress &) {}, oneProtocol, server,
+                                          [] { return false; });
         costs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("fallback chain, zero poll pause: one successful attempt: median %.4f ms over %d runs\n",
+    std::printf("%s, zero poll pause: one successful attempt: median %.4f ms over %d runs\n", what,
                 median(costs), kRuns);
     if (median(overheads) >= 10.0)
         exitCode = 2;
+}
+
+QCoro::Task<> run(int &exitCode) {
+    auto rig = std::make_unique<Rig>();
+    co_await measure("in-process engine", rig->engine, rig->selector, rig->clock, exitCode);
+
+    EngineProcess process;
+    if (!process.start()) {
+        std::printf("stand-in engine: not available, skipped\n");
+        co_return;
+    }
+    LocalSocketMessenger messenger(process.socketPath());
+    VpnService vpn(messenger);
+    co_await measure("stand-in engine over the local socket", vpn, rig->selector, rig->clock, exitCode);
 }
 
 QCoro::Task<> runAndQuit(int &exitCode) {
