@@ -211,8 +211,9 @@ QCoro::Task<std::optional<ConnectionInfo>> FallbackChain::connectWithFallback(Vp
 
         std::optional<ConnectionInfo> info;
         std::exception_ptr failure;
+        const QString link = linkFor(protocol, links).value_or(QString());
         try {
-            info = co_await tryProtocol(links, protocol, server, linkFor(protocol, links).value_or(QString()));
+            info = co_await tryProtocol(links, protocol, server, link);
         } catch (const ChainGone &) {
             throw;
         } catch (...) {

@@ -97,7 +97,9 @@ QCoro::Task<QList<VpnProtocol>> SmartProtocolSelector::smartOrder() {
                                      VpnProtocol::Wireguard};
     }
     std::optional<VpnProtocol> remembered;
-    if (const auto name = co_await m_memory.getLastSuccessfulProtocol(caps.id))
+    // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
+    const std::optional<QString> name = co_await m_memory.getLastSuccessfulProtocol(caps.id);
+    if (name)
         remembered = protocolFromName(*name);
     co_return smartOrder(caps, remembered);
 }
