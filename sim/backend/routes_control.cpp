@@ -20,12 +20,15 @@ void registerControlRoutes(SimContext &ctx) {
         ctx.addScript(std::move(*script));
         return SimResponse::json(QJsonObject{});
     });
-    ctx.route("GET", "/__control/requests", [&ctx](const SimRequest &) { return SimResponse::json(ctx.requests()); });
+    ctx.route("GET", "/__control/requests",
+              [&ctx](const SimRequest &) { return SimResponse::json(ctx.requests()); });
     ctx.route("GET", "/__control/unexpected",
               [&ctx](const SimRequest &) { return SimResponse::json(ctx.unexpected()); });
     ctx.route("POST", "/__control/reset", [&ctx](const SimRequest &) {
         ctx.reset();
         return SimResponse::json(QJsonObject{});
     });
-    ctx.route("GET", "/__control/health", [](const SimRequest &) { return SimResponse::json(QJsonObject{{"ok", true}}); });
+    ctx.route("GET", "/__control/health", [](const SimRequest &) {
+        return SimResponse::json(QJsonObject{{"ok", true}});
+    });
 }

@@ -28,7 +28,9 @@ std::optional<QByteArray> SimRequest::cookie(const QByteArray &name) const {
     return std::nullopt;
 }
 
-QJsonObject SimRequest::jsonBody() const { return QJsonDocument::fromJson(body).object(); }
+QJsonObject SimRequest::jsonBody() const {
+    return QJsonDocument::fromJson(body).object();
+}
 
 QJsonObject SimRequest::toJson() const {
     QJsonArray headerList;

@@ -146,7 +146,11 @@ private slots:
         const Answer a = fetch(m_sim.url("/api/dashboard/devices/links?" + query), "GET", kDemoCookie);
         QCOMPARE(a.status, status);
         if (status == 200)
-            QVERIFY(QJsonDocument::fromJson(a.body).object().value("vlessLink").toString().startsWith("vless://"));
+            QVERIFY(QJsonDocument::fromJson(a.body)
+                        .object()
+                        .value("vlessLink")
+                        .toString()
+                        .startsWith("vless://"));
     }
 
     void traceAnswersHead() {

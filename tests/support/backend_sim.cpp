@@ -60,7 +60,9 @@ bool BackendSim::start() {
     return false;
 }
 
-QUrl BackendSim::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+QUrl BackendSim::baseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
 
 QUrl BackendSim::url(const QString &pathAndQuery) const {
     return QUrl(baseUrl().toString() + pathAndQuery);
@@ -69,7 +71,8 @@ QUrl BackendSim::url(const QString &pathAndQuery) const {
 QJsonValue BackendSim::control(const QByteArray &method, const QString &path, const QJsonObject &body) const {
     QNetworkRequest request(url(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    const QByteArray payload = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const QByteArray payload =
+        method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     QNetworkReply *reply = m_nam->sendCustomRequest(request, method, payload);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -84,8 +87,12 @@ QJsonValue BackendSim::control(const QByteArray &method, const QString &path, co
 }
 
 void BackendSim::script(const QString &path, const Failure &failure) {
-    QJsonObject o{{"path", path}, {"status", failure.status}, {"delayMs", failure.delayMs},
-                  {"malformed", failure.malformed}, {"drop", failure.drop}, {"times", failure.times}};
+    QJsonObject o{{"path", path},
+                  {"status", failure.status},
+                  {"delayMs", failure.delayMs},
+                  {"malformed", failure.malformed},
+                  {"drop", failure.drop},
+                  {"times", failure.times}};
     if (!failure.method.isEmpty())
         o.insert("method", QString::fromLatin1(failure.method));
     if (failure.body)
@@ -114,7 +121,9 @@ QList<BackendSim::Request> BackendSim::readRequests(const QString &path) const {
     return out;
 }
 
-QList<BackendSim::Request> BackendSim::requests() const { return readRequests("/__control/requests"); }
+QList<BackendSim::Request> BackendSim::requests() const {
+    return readRequests("/__control/requests");
+}
 
 QList<BackendSim::Request> BackendSim::requests(const QString &path) const {
     QList<Request> all = requests();
@@ -122,6 +131,10 @@ QList<BackendSim::Request> BackendSim::requests(const QString &path) const {
     return all;
 }
 
-QList<BackendSim::Request> BackendSim::unexpected() const { return readRequests("/__control/unexpected"); }
+QList<BackendSim::Request> BackendSim::unexpected() const {
+    return readRequests("/__control/unexpected");
+}
 
-void BackendSim::reset() { control("POST", "/__control/reset"); }
+void BackendSim::reset() {
+    control("POST", "/__control/reset");
+}

@@ -33,7 +33,7 @@ public:
 
     // One scripted answer for a path; see routes_control.cpp in sim/backend.
     struct Failure {
-        int status = 0;        // 0: the route answers (useful with delayMs alone)
+        int status = 0; // 0: the route answers (useful with delayMs alone)
         int delayMs = 0;
         std::optional<QByteArray> body;
         QList<QPair<QByteArray, QByteArray>> headers;

@@ -22,8 +22,8 @@ class TestIpService : public QObject {
     const QStringList kPaths{"/public/ipecho", "/public/ip.json", "/public/ipinfo", "/public/ipapi"};
 
     QList<QUrl> services() const {
-        return {m_sim.url("/public/ipecho?format=json"), m_sim.url("/public/ip.json"), m_sim.url("/public/ipinfo"),
-                m_sim.url("/public/ipapi?q=&fields=ip,country,city,asn")};
+        return {m_sim.url("/public/ipecho?format=json"), m_sim.url("/public/ip.json"),
+                m_sim.url("/public/ipinfo"), m_sim.url("/public/ipapi?q=&fields=ip,country,city,asn")};
     }
     void answer(const QString &path, const QByteArray &body, int status = 200, int times = -1) {
         auto f = BackendSim::Failure::withStatus(status, times);
@@ -48,25 +48,28 @@ private slots:
         QTest::addColumn<std::optional<QString>>("country");
         QTest::addColumn<std::optional<QString>>("isp");
         const std::optional<QString> none;
-        QTest::newRow("ip only") << QByteArray(R"({"ip":"198.51.100.4"})") << "198.51.100.4" << false << none << none;
+        QTest::newRow("ip only") << QByteArray(R"({"ip":"198.51.100.4"})") << "198.51.100.4" << false << none
+                                 << none;
         QTest::newRow("query, isp, country_name")
-            << QByteArray(R"({"query":"198.51.100.4","isp":"Net","country_name":"Spain"})") << "198.51.100.4" << false
-            << std::optional<QString>("Spain") << std::optional<QString>("Net");
-        QTest::newRow("org wins over isp") << QByteArray(R"({"ip":"198.51.100.4","org":"O","isp":"I","country":"ES"})")
-                                           << "198.51.100.4" << false << std::optional<QString>("ES")
-                                           << std::optional<QString>("O");
-        QTest::newRow("asn object") << QByteArray(R"({"ip":"2001:db8::1","asn":{"asn":64500,"org":"AS Org"}})")
+            << QByteArray(R"({"query":"198.51.100.4","isp":"Net","country_name":"Spain"})") << "198.51.100.4"
+            << false << std::optional<QString>("Spain") << std::optional<QString>("Net");
+        QTest::newRow("org wins over isp")
+            << QByteArray(R"({"ip":"198.51.100.4","org":"O","isp":"I","country":"ES"})") << "198.51.100.4"
+            << false << std::optional<QString>("ES") << std::optional<QString>("O");
+        QTest::newRow("asn object") << QByteArray(
+                                           R"({"ip":"2001:db8::1","asn":{"asn":64500,"org":"AS Org"}})")
                                     << "2001:db8::1" << false << none << std::optional<QString>("AS Org");
-        QTest::newRow("asn number fails") << QByteArray(R"({"ip":"198.51.100.4","asn":64500})") << "" << true << none
-                                          << none;
-        QTest::newRow("text with line break") << QByteArray("198.51.100.4\n") << "198.51.100.4" << false << none << none;
+        QTest::newRow("asn number fails")
+            << QByteArray(R"({"ip":"198.51.100.4","asn":64500})") << "" << true << none << none;
+        QTest::newRow("text with line break")
+            << QByteArray("198.51.100.4\n") << "198.51.100.4" << false << none << none;
         QTest::newRow("empty ip moves on") << QByteArray(R"({"ip":""})") << "" << false << none << none;
         QTest::newRow("null ip, no query") << QByteArray(R"({"ip":null})") << "" << false << none << none;
         QTest::newRow("array moves on") << QByteArray(R"(["198.51.100.4"])") << "" << false << none << none;
-        QTest::newRow("portal page fails") << QByteArray("<html><body>Sign in to Wi-Fi</body></html>") << "" << true
-                                           << none << none;
-        QTest::newRow("ip not an address fails") << QByteArray(R"({"ip":"login required"})") << "" << true << none
-                                                 << none;
+        QTest::newRow("portal page fails")
+            << QByteArray("<html><body>Sign in to Wi-Fi</body></html>") << "" << true << none << none;
+        QTest::newRow("ip not an address fails")
+            << QByteArray(R"({"ip":"login required"})") << "" << true << none << none;
     }
     void answersAreRead() {
         QFETCH(QByteArray, body);

@@ -85,7 +85,8 @@ private slots:
         const VpnLinks first = runTask(cache.getLinks(api(), storage(), "srv-es-mad-1"));
         QVERIFY(first.vlessLink && first.vlessLink->startsWith("vless://"));
         QVERIFY(logMentions("Links API response keys: ["));
-        QVERIFY(logMentions("vlessLink present: true, hysteria2Link: true, vlessLinkCdn: true, wgConfig: true"));
+        QVERIFY(
+            logMentions("vlessLink present: true, hysteria2Link: true, vlessLinkCdn: true, wgConfig: true"));
         clock.advance(299999ms);
         QCOMPARE(runTask(cache.getLinks(api(), storage(), "srv-es-mad-1")).vlessLink, first.vlessLink);
         QCOMPARE(fetched(), 1);
@@ -152,7 +153,8 @@ private slots:
         m_sim.script(kPath, f);
         const VpnLinks links = runTask(cache.getLinks(api(), storage(), "srv-es-mad-1"));
         QVERIFY(!links.vlessLink && !links.hysteria2Link && !links.wgConfig);
-        QVERIFY(logMentions("vlessLink present: false, hysteria2Link: false, vlessLinkCdn: false, wgConfig: false"));
+        QVERIFY(logMentions(
+            "vlessLink present: false, hysteria2Link: false, vlessLinkCdn: false, wgConfig: false"));
         runTask(cache.getLinks(api(), storage(), "srv-es-mad-1"));
         QCOMPARE(fetched(), 1);
     }
@@ -162,7 +164,8 @@ private slots:
         LinksCache cache(clock);
         runTask(cache.getLinks(api(), storage(), "srv-es-mad-1"));
         runTask(m_secure.write(SecureKey::credentialId, "cred-other"));
-        expectFailure<ApiException>(cache.getLinks(api(), storage(), "srv-es-mad-1")); // 403 from the stand-in
+        expectFailure<ApiException>(
+            cache.getLinks(api(), storage(), "srv-es-mad-1")); // 403 from the stand-in
         QCOMPARE(fetched(), 2);
     }
 

@@ -9,19 +9,19 @@
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSslKey>
 #include <QSslSocket>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -64,9 +64,9 @@ class SelfSignedServer : public QTcpServer {
 public:
     bool setUp(const QString &dir) {
         QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                  "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem", "-days", "1", "-subj",
-                                  "/CN=127.0.0.1"});
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                  "-nodes", "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem", "-days",
+                                  "1", "-subj", "/CN=127.0.0.1"});
         if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
             return false;
         QFile cert(dir + "/cert.pem"), key(dir + "/key.pem");
@@ -159,7 +159,8 @@ private slots:
     void droppedConnectionIsAConnectionError() {
         HttpClient client(m_clock, config());
         m_sim.script("/generate_204", BackendSim::Failure::dropped(-1));
-        QCOMPARE(expectFailure(client, HttpRequest::get("/generate_204")).kind(), HttpFailureKind::ConnectionError);
+        QCOMPARE(expectFailure(client, HttpRequest::get("/generate_204")).kind(),
+                 HttpFailureKind::ConnectionError);
     }
 
     void stalledReplyIsAReceiveTimeout() {
@@ -173,7 +174,8 @@ private slots:
         m_sim.script("/generate_204", BackendSim::Failure::delayed(3000));
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(expectFailure(client, HttpRequest::get("/generate_204")).kind(), HttpFailureKind::ReceiveTimeout);
+        QCOMPARE(expectFailure(client, HttpRequest::get("/generate_204")).kind(),
+                 HttpFailureKind::ReceiveTimeout);
         QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()));
     }
 
@@ -225,7 +227,8 @@ private slots:
         auto cfg = config();
         cfg.baseUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()));
         HttpClient client(m_clock, cfg);
-        QCOMPARE(expectFailure(client, HttpRequest::get("/api/auth/session")).kind(), HttpFailureKind::BadCertificate);
+        QCOMPARE(expectFailure(client, HttpRequest::get("/api/auth/session")).kind(),
+                 HttpFailureKind::BadCertificate);
     }
 
     void fiveRedirectsAreFollowed() {
@@ -273,8 +276,8 @@ private slots:
         runTask(client.send(HttpRequest::get("/generate_204")));
         m_sim.script("/generate_204", BackendSim::Failure::withStatus(500));
         expectFailure(client, HttpRequest::get("/generate_204"));
-        QCOMPARE(log, QStringList({"a:request", "b:request", "a:response", "b:response", "a:request", "b:request",
-                                   "a:error", "b:error"}));
+        QCOMPARE(log, QStringList({"a:request", "b:request", "a:response", "b:response", "a:request",
+                                   "b:request", "a:error", "b:error"}));
         const auto sent = m_sim.requests("/generate_204");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0].header("X-Stage"), QByteArray("a, b"));

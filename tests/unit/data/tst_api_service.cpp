@@ -35,7 +35,8 @@ public:
 
 // Runs a task that does real network work and sleeps on the recording clock: every short sleep
 // (the back-off; time-outs are configured far longer) is let pass as soon as it is scheduled.
-template <typename T> T driveBackoff(RecordingClock &clock, QCoro::Task<T> task, std::vector<Clock::ms> &backoffs) {
+template <typename T>
+T driveBackoff(RecordingClock &clock, QCoro::Task<T> task, std::vector<Clock::ms> &backoffs) {
     std::optional<T> value;
     std::exception_ptr error;
     auto runner = testdetail::capture(std::move(task), value, error);
@@ -93,7 +94,8 @@ class TestApiService : public QObject {
     std::unique_ptr<ApiService> makeService(Clock &clock, ApiService::Timings timings, QString docs = {}) {
         if (docs.isEmpty())
             docs = m_dir.filePath("docs");
-        auto service = ApiService::create(*m_storage, clock, m_sim.baseUrl(), timings, [docs] { return docs; });
+        auto service =
+            ApiService::create(*m_storage, clock, m_sim.baseUrl(), timings, [docs] { return docs; });
         QCoreApplication::processEvents(); // let the persistent cookie store take over
         return service;
     }
@@ -115,7 +117,8 @@ private slots:
         auto api = makeService(m_clock, fast());
         const QCborArray servers = runTask(api->getServers());
         QCOMPARE(servers.size(), 30);
-        QCOMPARE(servers.at(0).toMap().value(QStringLiteral("id")).toString(), QStringLiteral("srv-es-mad-1"));
+        QCOMPARE(servers.at(0).toMap().value(QStringLiteral("id")).toString(),
+                 QStringLiteral("srv-es-mad-1"));
         const QCborMap links = runTask(api->getDeviceLinks(kDemoCredential, "srv-es-mad-1"));
         QVERIFY(links.value(QStringLiteral("vlessLink")).toString().startsWith("vless://"));
         const auto sent = m_sim.requests("/api/dashboard/devices/links");
@@ -146,7 +149,9 @@ private slots:
         } catch (const ApiException &e) {
             QCOMPARE(e.code(), QStringLiteral("api/server-error"));
             QCOMPARE(e.statusCode(), std::optional<int>(503));
-            QCOMPARE(e.describe(), QStringLiteral("ApiException(api/server-error): Error del servidor. Intenta más tarde."));
+            QCOMPARE(
+                e.describe(),
+                QStringLiteral("ApiException(api/server-error): Error del servidor. Intenta más tarde."));
         }
         QCOMPARE(backoffs.size(), 3u);
         QCOMPARE(m_sim.requests("/api/extension/servers").size(), 4);
@@ -157,16 +162,26 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("status"); // 0: none
         QTest::addColumn<int>("attempts");
-        QTest::newRow("receive time-out") << "stall" << "api/timeout" << 0 << 4;
-        QTest::newRow("connection dropped") << "drop" << "api/no-connection" << 0 << -1;
-        QTest::newRow("server error") << "500" << "api/server-error" << 500 << 4;
-        QTest::newRow("401 is refused, not retried") << "401" << "api/client-error" << 401 << 1;
-        QTest::newRow("429 is refused, not retried") << "429" << "api/client-error" << 429 << 1;
-        QTest::newRow("204 without body") << "204" << "api/empty-response" << 204 << 1;
-        QTest::newRow("redirect loop") << "loop" << "api/unknown" << 0 << -1;
-        QTest::newRow("not JSON") << "malformed" << "api/unknown" << 0 << 1;
-        QTest::newRow("servers not a list") << "notList" << "api/unknown" << 0 << 1;
-        QTest::newRow("array body") << "array" << "api/unknown" << 0 << 1;
+        QTest::newRow("receive time-out") << "stall"
+                                          << "api/timeout" << 0 << 4;
+        QTest::newRow("connection dropped") << "drop"
+                                            << "api/no-connection" << 0 << -1;
+        QTest::newRow("server error") << "500"
+                                      << "api/server-error" << 500 << 4;
+        QTest::newRow("401 is refused, not retried") << "401"
+                                                     << "api/client-error" << 401 << 1;
+        QTest::newRow("429 is refused, not retried") << "429"
+                                                     << "api/client-error" << 429 << 1;
+        QTest::newRow("204 without body") << "204"
+                                          << "api/empty-response" << 204 << 1;
+        QTest::newRow("redirect loop") << "loop"
+                                       << "api/unknown" << 0 << -1;
+        QTest::newRow("not JSON") << "malformed"
+                                  << "api/unknown" << 0 << 1;
+        QTest::newRow("servers not a list") << "notList"
+                                            << "api/unknown" << 0 << 1;
+        QTest::newRow("array body") << "array"
+                                    << "api/unknown" << 0 << 1;
     }
     void failuresMapToUserTexts() {
         QFETCH(QString, scenario);
@@ -207,10 +222,18 @@ private slots:
         probe.listen(QHostAddress::LocalHost, 0);
         const QUrl closed(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
         probe.close();
-        auto api = ApiService::create(*m_storage, m_clock, closed, fast(), [this] { return m_dir.filePath("d2"); });
+        auto api =
+            ApiService::create(*m_storage, m_clock, closed, fast(), [this] { return m_dir.filePath("d2"); });
         const ApiException e = expectApiFailure(api->getServers());
         QCOMPARE(e.code(), QStringLiteral("api/no-connection"));
         QCOMPARE(e.message(), QStringLiteral("Sin conexión a internet."));
+    }
+
+    void plainHttpOffThisMachineIsRefusedWithoutSending() {
+        auto api = ApiService::create(*m_storage, m_clock, QUrl("http://backend.example.invalid"), fast(),
+                                      [this] { return m_dir.filePath("d3"); });
+        QCOMPARE(expectApiFailure(api->getServers()).code(), QStringLiteral("api/unknown"));
+        QVERIFY(logMentions("se exige https fuera de loopback"));
     }
 
     void refusedReplyIsLoggedWithItsStatus() {
@@ -220,7 +243,8 @@ private slots:
         expectApiFailure(api->getServers()); // the stand-in answers 401 without the session
         bool logged = false;
         for (const LogEntry &e : DebugLog::instance().entries())
-            logged = logged || (e.tag == "API" && e.message.contains("/api/extension/servers") && e.message.contains("401"));
+            logged = logged || (e.tag == "API" && e.message.contains("/api/extension/servers") &&
+                                e.message.contains("401"));
         QVERIFY(logged);
     }
 
@@ -234,7 +258,8 @@ private slots:
 
     void integersStayApartFromRealsAndKeysKeepTheirOrder() {
         auto f = BackendSim::Failure::withStatus(200);
-        f.body = QByteArray(R"({"servers": [{"zeta": 1, "id": "a", "portStandard": 443, "portCdn": 443.0}]})");
+        f.body =
+            QByteArray(R"({"servers": [{"zeta": 1, "id": "a", "portStandard": 443, "portCdn": 443.0}]})");
         m_sim.script("/api/extension/servers", f);
         auto api = makeService(m_clock, fast());
         const QCborMap first = runTask(api->getServers()).at(0).toMap();
@@ -282,7 +307,8 @@ private slots:
             QVERIFY(logMentions("Cookie jar persistente compartido inicializado: " + docs + "/.cookies/"));
             auto f = BackendSim::Failure::withStatus(200);
             f.body = QByteArray(R"({"servers": []})");
-            f.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("kept=yes; Path=/; Max-Age=600")));
+            f.headers.append(
+                qMakePair(QByteArray("Set-Cookie"), QByteArray("kept=yes; Path=/; Max-Age=600")));
             m_sim.script("/api/extension/servers", f);
             runTask(api->getServers());
         }

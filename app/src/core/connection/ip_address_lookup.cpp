@@ -17,4 +17,6 @@ QCoro::Task<std::optional<QString>> IpAddressLookup::fetchVpnIp() {
     co_return info ? std::optional<QString>(info->ip) : std::nullopt;
 }
 
-void IpAddressLookup::invalidate() { m_ip.invalidate(); }
+void IpAddressLookup::invalidate() {
+    m_ip.invalidate();
+}

@@ -42,10 +42,14 @@ std::optional<QString> firstText(const QJsonObject &o, const char *key, const ch
     return textOf(o.value(QLatin1String(fallback)));
 }
 
-bool isAddress(const QString &text) { return !QHostAddress(text).isNull(); }
+bool isAddress(const QString &text) {
+    return !QHostAddress(text).isNull();
+}
 
 // The service's address for the console: never with its query.
-QString shown(const QUrl &url) { return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString(); }
+QString shown(const QUrl &url) {
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
 
 } // namespace
 
@@ -61,8 +65,9 @@ IpService::~IpService() = default;
 
 std::unique_ptr<IpService> IpService::provide(AppScope &scope) {
     const Endpoints &e = scope.get<Endpoints>();
-    return std::make_unique<IpService>(scope.clock(), scope.get<TcpProber>(),
-                                       QList<QUrl>{e.ipEchoUrl, e.ipEchoFallbackUrl, e.ipInfoPrimaryUrl, e.ipInfoFallbackUrl});
+    return std::make_unique<IpService>(
+        scope.clock(), scope.get<TcpProber>(),
+        QList<QUrl>{e.ipEchoUrl, e.ipEchoFallbackUrl, e.ipInfoPrimaryUrl, e.ipInfoFallbackUrl});
 }
 
 std::optional<IpInfo> IpService::readAnswer(const QByteArray &body, QString *why, bool *failed) {
@@ -152,7 +157,9 @@ QCoro::Task<std::optional<IpInfo>> IpService::fetchRealIp(bool forceRefresh) {
     co_return answer;
 }
 
-QCoro::Task<std::optional<IpInfo>> IpService::fetchVpnIp() { co_return co_await askServices(); }
+QCoro::Task<std::optional<IpInfo>> IpService::fetchVpnIp() {
+    co_return co_await askServices();
+}
 
 void IpService::invalidate() {
     m_realIp.reset();

@@ -49,12 +49,13 @@ QCoro::Task<VpnLinks> LinksCache::getLinks(ApiGetter getApi, StorageGetter getSt
     QStringList keys;
     for (auto it = answer.begin(); it != answer.end(); ++it)
         keys.append(it.key().toString());
-    DebugLog::instance().log(kTag, QStringLiteral("Links API response keys: [") + keys.join(QStringLiteral(", ")) +
-                                       QLatin1Char(']'));
+    DebugLog::instance().log(kTag, QStringLiteral("Links API response keys: [") +
+                                       keys.join(QStringLiteral(", ")) + QLatin1Char(']'));
     DebugLog::instance().log(kTag, QStringLiteral("vlessLink present: ") + present(answer, "vlessLink") +
-                                       QStringLiteral(", hysteria2Link: ") + present(answer, "hysteria2Link") +
-                                       QStringLiteral(", vlessLinkCdn: ") + present(answer, "vlessLinkCdn") +
-                                       QStringLiteral(", wgConfig: ") + present(answer, "wgConfig"));
+                                       QStringLiteral(", hysteria2Link: ") +
+                                       present(answer, "hysteria2Link") + QStringLiteral(", vlessLinkCdn: ") +
+                                       present(answer, "vlessLinkCdn") + QStringLiteral(", wgConfig: ") +
+                                       present(answer, "wgConfig"));
     VpnLinks links = VpnLinks::fromJson(answer);
     m_entries.insert(serverId, CachedLinks{links, m_clock.now(), *credential});
     co_return links;

@@ -21,7 +21,8 @@ class LinksCache {
 public:
     static constexpr Clock::ms kFreshFor{5 * 60 * 1000};
     static constexpr auto kNoClientText = "No se pudo conectar al servidor. Verifica tu internet.";
-    static constexpr auto kNoCredentialText = "No se encontro credencial VPN. Cierra sesion e inicia de nuevo.";
+    static constexpr auto kNoCredentialText =
+        "No se encontro credencial VPN. Cierra sesion e inicia de nuevo.";
 
     // Getters that yield the data client and the storage service, or nullptr when their
     // providers failed.

@@ -10,7 +10,8 @@
 namespace {
 const QString kFileName = QStringLiteral("cookies.txt");
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kPrivateDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kPrivateDir =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 } // namespace
 
 std::unique_ptr<FileCookieStore> FileCookieStore::open(const QString &folder, QString *error) {
@@ -50,7 +51,9 @@ std::unique_ptr<FileCookieStore> FileCookieStore::open(const QString &folder, QS
     return store;
 }
 
-void FileCookieStore::changed() { save(); }
+void FileCookieStore::changed() {
+    save();
+}
 
 void FileCookieStore::save() {
     QByteArray out;
@@ -62,8 +65,9 @@ void FileCookieStore::save() {
     }
     QSaveFile file(m_filePath);
     // QSaveFile writes a fresh temporary file: give it the private mode before any byte lands.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kPrivateFile) || file.write(out) != out.size() ||
-        !file.commit()) {
-        DebugLog::instance().error(QStringLiteral("API"), QStringLiteral("No se pudo guardar el almacen de cookies"));
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kPrivateFile) ||
+        file.write(out) != out.size() || !file.commit()) {
+        DebugLog::instance().error(QStringLiteral("API"),
+                                   QStringLiteral("No se pudo guardar el almacen de cookies"));
     }
 }

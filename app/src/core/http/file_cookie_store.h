@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// A cookie store kept in one file (per line: the cookie's domain, a tab, its Set-Cookie form) inside a folder of mode 0700,
-// the file itself of mode 0600: it holds session cookies. Session cookies (without expiry) are
+// A cookie store kept in one file (per line: the cookie's domain, a tab, its Set-Cookie form) inside a folder
+// of mode 0700, the file itself of mode 0600: it holds session cookies. Session cookies (without expiry) are
 // kept too, so a session survives a restart as it does in the store it replaces.
 class FileCookieStore : public CookieStore {
 public:

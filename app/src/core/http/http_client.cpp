@@ -119,10 +119,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     try {
         response = co_await transport(call.request);
         if (!m_config.isSuccess(response->status)) {
-            const QString message = QStringLiteral("%1 %2: status %3 %4")
-                                        .arg(QString::fromLatin1(call.request.method), call.request.loggablePath())
-                                        .arg(response->status)
-                                        .arg(QString::fromLatin1(response->reasonPhrase));
+            const QString message =
+                QStringLiteral("%1 %2: status %3 %4")
+                    .arg(QString::fromLatin1(call.request.method), call.request.loggablePath())
+                    .arg(response->status)
+                    .arg(QString::fromLatin1(response->reasonPhrase));
             failure.emplace(HttpFailureKind::BadResponse, message, std::move(*response));
             response.reset();
         }
@@ -164,14 +165,17 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
     // Our own timers decide; Qt's transfer time-out would blur connect and receive limits.
     req.setTransferTimeout(0);
 
-    QNetworkReply *raw = request.method == "HEAD" ? m_nam->head(req)
-                                                  : m_nam->sendCustomRequest(req, request.method, request.body);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *raw = request.method == "HEAD"
+                             ? m_nam->head(req)
+                             : m_nam->sendCustomRequest(req, request.method, request.body);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        raw, [](QNetworkReply *r) { r->deleteLater(); });
 
     // Qt 6.4 tells us when TLS is up (encrypted) and when reply bytes arrive, but not when a plain
     // TCP connection opens. So the first window, up to the first sign of a live connection, is
     // bounded by the connect limit; from then on the receive limit bounds every silence.
-    auto timers = std::make_shared<ExchangeTimers>(ExchangeTimers{m_clock, m_config.receiveTimeout, raw, {}, {}, {}, false});
+    auto timers = std::make_shared<ExchangeTimers>(
+        ExchangeTimers{m_clock, m_config.receiveTimeout, raw, {}, {}, {}, false});
     {
         std::weak_ptr<ExchangeTimers> weak = timers;
         timers->connectTimer = m_clock.schedule(m_config.connectTimeout, [weak] {
@@ -204,20 +208,24 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
     if (timers->timedOut) {
         // The first window passed in silence: a server that takes connections is a slow server
         // (receive time-out), one that does not is out of reach (connect time-out).
-        if (*timers->timedOut == HttpFailureKind::ConnectTimeout && co_await acceptsConnections(request.url, std::min(m_config.connectTimeout, std::chrono::milliseconds(1000))))
+        if (*timers->timedOut == HttpFailureKind::ConnectTimeout &&
+            co_await acceptsConnections(request.url,
+                                        std::min(m_config.connectTimeout, std::chrono::milliseconds(1000))))
             timers->timedOut = HttpFailureKind::ReceiveTimeout;
         const bool connect = *timers->timedOut == HttpFailureKind::ConnectTimeout;
-        throw HttpException(*timers->timedOut,
-                            where + (connect ? QStringLiteral(": no connection within %1 ms")
-                                             : QStringLiteral(": no reply data within %1 ms"))
-                                        .arg((connect ? m_config.connectTimeout : m_config.receiveTimeout).count()));
+        throw HttpException(
+            *timers->timedOut,
+            where + (connect ? QStringLiteral(": no connection within %1 ms")
+                             : QStringLiteral(": no reply data within %1 ms"))
+                        .arg((connect ? m_config.connectTimeout : m_config.receiveTimeout).count()));
     }
     const QNetworkReply::NetworkError error = raw->error();
     if (error == QNetworkReply::TooManyRedirectsError)
         throw HttpException(HttpFailureKind::Unknown,
                             where + QStringLiteral(": more than %1 redirects").arg(m_config.maxRedirects));
     if (error == QNetworkReply::InsecureRedirectError)
-        throw HttpException(HttpFailureKind::Unknown, where + QStringLiteral(": redirect to a less secure address"));
+        throw HttpException(HttpFailureKind::Unknown,
+                            where + QStringLiteral(": redirect to a less secure address"));
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && error != QNetworkReply::OperationCanceledError) {

@@ -47,9 +47,12 @@ public:
 
     // The chain. A request works on the chain as it was when the request started.
     void addStage(std::shared_ptr<HttpStage> stage) { m_stages.append(std::move(stage)); }
-    void insertStage(qsizetype index, std::shared_ptr<HttpStage> stage) { m_stages.insert(index, std::move(stage)); }
+    void insertStage(qsizetype index, std::shared_ptr<HttpStage> stage) {
+        m_stages.insert(index, std::move(stage));
+    }
     template <typename T> void removeStages() {
-        m_stages.removeIf([](const std::shared_ptr<HttpStage> &s) { return dynamic_cast<T *>(s.get()) != nullptr; });
+        m_stages.removeIf(
+            [](const std::shared_ptr<HttpStage> &s) { return dynamic_cast<T *>(s.get()) != nullptr; });
     }
     const QList<std::shared_ptr<HttpStage>> &stages() const { return m_stages; }
 

@@ -1,7 +1,9 @@
 #include "core/http/http_headers.h"
 
 namespace {
-bool same(const QByteArray &a, const QByteArray &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QByteArray &a, const QByteArray &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
 HttpHeaders::HttpHeaders(std::initializer_list<Item> items) {
@@ -28,13 +30,17 @@ void HttpHeaders::set(const QByteArray &name, const QByteArray &value) {
         m_items.append({name, value});
 }
 
-void HttpHeaders::add(const QByteArray &name, const QByteArray &value) { m_items.append({name, value}); }
+void HttpHeaders::add(const QByteArray &name, const QByteArray &value) {
+    m_items.append({name, value});
+}
 
 void HttpHeaders::remove(const QByteArray &name) {
     m_items.removeIf([&](const Item &item) { return same(item.first, name); });
 }
 
-bool HttpHeaders::contains(const QByteArray &name) const { return value(name).has_value(); }
+bool HttpHeaders::contains(const QByteArray &name) const {
+    return value(name).has_value();
+}
 
 std::optional<QByteArray> HttpHeaders::value(const QByteArray &name) const {
     for (const Item &item : m_items) {

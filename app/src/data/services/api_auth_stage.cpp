@@ -12,8 +12,9 @@ QCoro::Task<> ApiAuthStage::onRequest(HttpCall &call) {
     const std::optional<QString> session = co_await m_storage.getSessionToken();
     if (session && !session->isEmpty()) {
         call.request.headers.set("Cookie", sessionCookieValue(*session));
-        DebugLog::instance().log(QStringLiteral("API"), QStringLiteral("_AuthInterceptor: cookie de sesion inyectado para ") +
-                                                            call.request.loggablePath());
+        DebugLog::instance().log(QStringLiteral("API"),
+                                 QStringLiteral("_AuthInterceptor: cookie de sesion inyectado para ") +
+                                     call.request.loggablePath());
     }
     const std::optional<QString> subscription = co_await m_storage.getSubscriptionToken();
     if (subscription && !subscription->isEmpty())

@@ -4,4 +4,6 @@ ApiException::ApiException(QString message, QString code, std::optional<int> sta
     : m_message(std::move(message)), m_code(std::move(code)), m_statusCode(statusCode),
       m_what(describe().toUtf8()) {}
 
-QString ApiException::describe() const { return QStringLiteral("ApiException(") + m_code + QStringLiteral("): ") + m_message; }
+QString ApiException::describe() const {
+    return QStringLiteral("ApiException(") + m_code + QStringLiteral("): ") + m_message;
+}

@@ -20,13 +20,14 @@ QString ApiLogStage::summarize(const QByteArray &body) {
 }
 
 QCoro::Task<> ApiLogStage::onResponse(HttpCall &call, HttpResponse &response) {
-    DebugLog::instance().api(QString::fromLatin1(call.request.method), call.request.loggablePath(), response.status,
-                             summarize(response.body));
+    DebugLog::instance().api(QString::fromLatin1(call.request.method), call.request.loggablePath(),
+                             response.status, summarize(response.body));
     co_return;
 }
 
 QCoro::Task<std::optional<HttpResponse>> ApiLogStage::onError(HttpCall &call, HttpException &failure) {
-    const QString status = failure.statusCode() ? QString::number(*failure.statusCode()) : QStringLiteral("no-response");
+    const QString status =
+        failure.statusCode() ? QString::number(*failure.statusCode()) : QStringLiteral("no-response");
     DebugLog::instance().error(QStringLiteral("API"),
                                QString::fromLatin1(call.request.method) + QLatin1Char(' ') +
                                    call.request.loggablePath() + QStringLiteral(" FAILED"),

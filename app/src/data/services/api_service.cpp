@@ -4,6 +4,7 @@
 #include "core/http/cookie_stage.h"
 #include "core/http/file_cookie_store.h"
 #include "core/http/retry_stage.h"
+#include "core/http/url_policy.h"
 #include "core/json/strict_json.h"
 #include "core/scope/app_scope.h"
 #include "data/services/api_auth_stage.h"
@@ -39,7 +40,11 @@ std::optional<QString> platformDocumentsDir() {
 
 } // namespace
 
-ApiService::ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings) {
+ApiService::ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings)
+    : m_allowedBase(isSecureOrLoopback(baseUrl)) {
+    if (!m_allowedBase)
+        DebugLog::instance().error(
+            kTag, QStringLiteral("Dirección del servidor rechazada: se exige https fuera de loopback"));
     HttpClientConfig config;
     config.baseUrl = std::move(baseUrl);
     config.baseHeaders = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
@@ -56,13 +61,14 @@ ApiService::ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timi
         clock, RetryStage::Policy{kMaxRetries, timings.retryBaseDelay, isRetryable}));
 }
 
-std::unique_ptr<ApiService> ApiService::create(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings,
-                                               DocumentsDir documentsDir) {
+std::unique_ptr<ApiService> ApiService::create(StorageService &storage, Clock &clock, QUrl baseUrl,
+                                               Timings timings, DocumentsDir documentsDir) {
     std::unique_ptr<ApiService> service(new ApiService(storage, clock, std::move(baseUrl), timings));
     if (!documentsDir)
         documentsDir = platformDocumentsDir;
     ApiService *raw = service.get();
-    QTimer::singleShot(0, &raw->m_context, [raw, documentsDir] { raw->switchToPersistentCookies(documentsDir); });
+    QTimer::singleShot(0, &raw->m_context,
+                       [raw, documentsDir] { raw->switchToPersistentCookies(documentsDir); });
     return service;
 }
 
@@ -77,15 +83,15 @@ void ApiService::switchToPersistentCookies(const DocumentsDir &documentsDir) {
     if (docs)
         store = FileCookieStore::open(*docs + QStringLiteral("/.cookies/"), &error);
     if (!store) {
-        DebugLog::instance().error(kTag, QStringLiteral("Error al inicializar cookie jar persistente en ApiService"),
-                                   error);
+        DebugLog::instance().error(
+            kTag, QStringLiteral("Error al inicializar cookie jar persistente en ApiService"), error);
         return;
     }
     m_client->removeStages<CookieStage>();
     m_client->insertStage(0, std::make_shared<CookieStage>(std::move(store)));
     m_persistent = true;
-    DebugLog::instance().log(kTag, QStringLiteral("Cookie jar persistente compartido inicializado: ") + *docs +
-                                       QStringLiteral("/.cookies/"));
+    DebugLog::instance().log(kTag, QStringLiteral("Cookie jar persistente compartido inicializado: ") +
+                                       *docs + QStringLiteral("/.cookies/"));
 }
 
 ApiException ApiService::mapError(const HttpException &failure) {
@@ -98,8 +104,8 @@ ApiException ApiService::mapError(const HttpException &failure) {
     case HttpFailureKind::ConnectionError:
         return ApiException(QStringLiteral("Sin conexión a internet."), QStringLiteral("api/no-connection"));
     case HttpFailureKind::BadResponse:
-        return ApiException(QStringLiteral("Error del servidor. Intenta más tarde."), QStringLiteral("api/server-error"),
-                            failure.statusCode());
+        return ApiException(QStringLiteral("Error del servidor. Intenta más tarde."),
+                            QStringLiteral("api/server-error"), failure.statusCode());
     case HttpFailureKind::BadCertificate:
     case HttpFailureKind::Cancelled:
     case HttpFailureKind::Unknown:
@@ -109,6 +115,9 @@ ApiException ApiService::mapError(const HttpException &failure) {
 }
 
 QCoro::Task<QCborValue> ApiService::safeGet(QString path, QUrlQuery query) {
+    // The session cookie would cross the network in the clear.
+    if (!m_allowedBase)
+        throw ApiException(QStringLiteral("Ocurrió un error inesperado."), QStringLiteral("api/unknown"));
     HttpResponse response;
     try {
         response = co_await m_client->send(HttpRequest::get(path, query));
@@ -118,11 +127,11 @@ QCoro::Task<QCborValue> ApiService::safeGet(QString path, QUrlQuery query) {
     // A refused request (expired session, no access, too many requests) is a failure, never data:
     // as data it would publish an empty catalogue or cache link-less answers.
     if (response.status >= 400)
-        throw ApiException(QStringLiteral("El servidor rechazó la solicitud."), QStringLiteral("api/client-error"),
-                           response.status);
+        throw ApiException(QStringLiteral("El servidor rechazó la solicitud."),
+                           QStringLiteral("api/client-error"), response.status);
     if (response.body.isEmpty())
-        throw ApiException(QStringLiteral("Respuesta vacía del servidor"), QStringLiteral("api/empty-response"),
-                           response.status);
+        throw ApiException(QStringLiteral("Respuesta vacía del servidor"),
+                           QStringLiteral("api/empty-response"), response.status);
     if (std::optional<QCborValue> json = StrictJson::parse(response.body))
         co_return std::move(*json);
     co_return QCborValue(QString::fromUtf8(response.body));
@@ -149,7 +158,8 @@ QCoro::Task<QCborArray> ApiService::getServers() {
 
 QCoro::Task<QCborMap> ApiService::getDeviceLinks(QString credentialId, QString serverId) {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("credentialId"), QString::fromLatin1(QUrl::toPercentEncoding(credentialId)));
+    query.addQueryItem(QStringLiteral("credentialId"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(credentialId)));
     query.addQueryItem(QStringLiteral("serverId"), QString::fromLatin1(QUrl::toPercentEncoding(serverId)));
     const QCborValue body = co_await safeGet(QStringLiteral("/api/dashboard/devices/links"), query);
     if (!body.isMap())

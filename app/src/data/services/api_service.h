@@ -62,6 +62,7 @@ private:
     QCoro::Task<QCborValue> safeGet(QString path, QUrlQuery query);
 
     std::unique_ptr<HttpClient> m_client;
+    bool m_allowedBase = true;
     bool m_persistent = false;
     QObject m_context; // ends the deferred cookie switch if the service goes first
 };
