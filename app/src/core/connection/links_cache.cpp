@@ -20,7 +20,8 @@ QString present(const QCborMap &o, const char *key) {
 QCoro::Task<QString> LinksCache::credentialFrom(StorageService *storage) {
     if (!storage)
         co_return QString();
-    co_return (co_await storage->getCredentialId()).value_or(QString());
+    const std::optional<QString> credential = co_await storage->getCredentialId();
+    co_return credential.value_or(QString());
 }
 
 QCoro::Task<VpnLinks> LinksCache::getLinks(ApiGetter getApi, StorageGetter getStorage, QString serverId) {
@@ -28,7 +29,8 @@ QCoro::Task<VpnLinks> LinksCache::getLinks(ApiGetter getApi, StorageGetter getSt
     if (auto it = m_entries.constFind(serverId);
         it != m_entries.constEnd() && m_clock.now() - it->fetchedAt < kFreshFor) {
         const CachedLinks entry = *it;
-        credential = co_await credentialFrom(co_await getStorage());
+        StorageService *storage = co_await getStorage();
+        credential = co_await credentialFrom(storage);
         if (*credential == entry.credentialId) {
             DebugLog::instance().log(kTag, QStringLiteral("Usando links cacheados para ") + serverId);
             co_return entry.links;
@@ -38,8 +40,10 @@ QCoro::Task<VpnLinks> LinksCache::getLinks(ApiGetter getApi, StorageGetter getSt
     ApiService *api = co_await getApi();
     if (!api)
         throw ConnectionFailure(QString::fromUtf8(kNoClientText));
-    if (!credential)
-        credential = co_await credentialFrom(co_await getStorage());
+    if (!credential) {
+        StorageService *storage = co_await getStorage();
+        credential = co_await credentialFrom(storage);
+    }
     if (credential->isEmpty()) {
         DebugLog::instance().error(kTag, QStringLiteral("No se encontro credencial VPN en almacenamiento"));
         throw ConnectionFailure(QString::fromUtf8(kNoCredentialText));

@@ -137,7 +137,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         co_return std::move(*response);
     }
     for (const auto &stage : stages) {
-        if (auto resolved = co_await stage->onError(call, *failure))
+        // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
+        std::optional<HttpResponse> resolved = co_await stage->onError(call, *failure);
+        if (resolved)
             co_return std::move(*resolved);
     }
     throw *failure;
@@ -199,8 +201,10 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
         });
     }
 
-    if (!raw->isFinished())
-        co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
+    if (!raw->isFinished()) {
+        const bool finished = co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
+        Q_UNUSED(finished); // no limit: it ends with the reply (our timers abort it)
+    }
     timers->connectTimer.reset();
     timers->receiveTimer.reset();
 
@@ -208,10 +212,12 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
     if (timers->timedOut) {
         // The first window passed in silence: a server that takes connections is a slow server
         // (receive time-out), one that does not is out of reach (connect time-out).
-        if (*timers->timedOut == HttpFailureKind::ConnectTimeout &&
-            co_await acceptsConnections(request.url,
-                                        std::min(m_config.connectTimeout, std::chrono::milliseconds(1000))))
-            timers->timedOut = HttpFailureKind::ReceiveTimeout;
+        if (*timers->timedOut == HttpFailureKind::ConnectTimeout) {
+            const bool reachable = co_await acceptsConnections(
+                request.url, std::min(m_config.connectTimeout, std::chrono::milliseconds(1000)));
+            if (reachable)
+                timers->timedOut = HttpFailureKind::ReceiveTimeout;
+        }
         const bool connect = *timers->timedOut == HttpFailureKind::ConnectTimeout;
         throw HttpException(
             *timers->timedOut,
