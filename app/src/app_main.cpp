@@ -92,7 +92,12 @@ QCoro::Task<void> AppMain::run(QStringList arguments, QString platformLanguage) 
 
     DeepLinkService &links = m_scope.get<DeepLinkService>();
     links.setInitialLink(link);
-    links.listen(endpoints.appSocket);
+    // A second start without a link runs on its own; it never takes the first one's socket.
+    const bool taken = co_await DeepLinkService::isAnswered(endpoints.appSocket);
+    if (!self)
+        co_return;
+    if (!taken)
+        links.listen(endpoints.appSocket);
     m_ready = true;
     emit readyChanged();
 }

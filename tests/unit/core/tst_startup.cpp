@@ -1,4 +1,6 @@
 #include "app_main.h"
+#include "core/config/endpoints.h"
+#include "core/scope/app_scope.h"
 #include "core/async/manual_clock.h"
 #include "core/l10n/app_strings.h"
 #include "core/router/deep_link_service.h"
@@ -202,6 +204,8 @@ private slots:
         QCOMPARE(router.location(), QStringLiteral("/settings/dns"));
         QVERIFY(!runTask(DeepLinkService::forward(m_dir.filePath(QStringLiteral("nobody.sock")),
                                                   QStringLiteral("qorvane://servers"))));
+        QVERIFY(runTask(DeepLinkService::isAnswered(socket)));
+        QVERIFY(!runTask(DeepLinkService::isAnswered(m_dir.filePath(QStringLiteral("nobody.sock")))));
     }
 
     void screensPlugInByFileName() {
@@ -209,6 +213,28 @@ private slots:
         QCOMPARE(catalog.urlFor(QStringLiteral("SplashScreen")), QUrl(QStringLiteral("qrc:/Qorvane/App/SplashScreen.qml")));
         QVERIFY(catalog.urlFor(QStringLiteral("NoSuchScreen")).isEmpty());
         QVERIFY(catalog.urlFor(QString()).isEmpty());
+    }
+
+    void secondStartWithoutALinkLeavesTheFirstOnesSocketAlone() {
+        ScriptedSessionSource firstSession;
+        firstSession.drivePhase(SignInPhase::SignedIn);
+        Router firstRouter(Router::Deps{[&firstSession] { return firstSession.phase(); }, [] { return false; }});
+        firstRouter.go(QStringLiteral("/home"));
+        DeepLinkService first(firstRouter, QStringLiteral("app.qorvane.test"));
+        const QString socket = m_dir.filePath(QStringLiteral("shared.sock"));
+        QVERIFY(first.listen(socket));
+
+        AppScope second;
+        second.override<PreferenceStore>(PreferenceStore::load(m_dir.filePath(QStringLiteral("second.json"))));
+        auto endpoints = std::make_unique<Endpoints>(Endpoints::production());
+        endpoints->appSocket = socket;
+        second.override<Endpoints>(std::move(endpoints));
+        second.override<SessionSource>(std::make_unique<ScriptedSessionSource>());
+        runTask(second.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
+        QVERIFY(second.get<AppMain>().ready());
+
+        QVERIFY(runTask(DeepLinkService::forward(socket, QStringLiteral("qorvane://servers"))));
+        QTRY_COMPARE(firstRouter.location(), QStringLiteral("/servers"));
     }
 
     void initialLinkIsHandledOnce() {

@@ -55,7 +55,7 @@ bool DeepLinkService::listen(const QString &socketPath) {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath)) {
-        // A socket file left by a run that crashed: nobody answered the forward, so take it over.
+        // A socket file left by a run that crashed (the caller found nobody answering): take it over.
         QLocalServer::removeServer(socketPath);
         if (!m_server->listen(socketPath)) {
             DebugLog::instance().log(kTag, QStringLiteral("No se pudo abrir el canal de enlaces"));
@@ -93,6 +93,12 @@ void DeepLinkService::serve(QLocalSocket *socket) {
                 onDeepLink(frame->args.toMap().value(kLinkArg).toString());
         }
     });
+}
+
+QCoro::Task<bool> DeepLinkService::isAnswered(QString socketPath, std::chrono::milliseconds limit) {
+    QLocalSocket socket;
+    const bool connected = co_await qCoro(socket).connectToServer(socketPath, QIODevice::ReadWrite, limit);
+    co_return connected;
 }
 
 QCoro::Task<bool> DeepLinkService::forward(QString socketPath, QString link, std::chrono::milliseconds limit) {

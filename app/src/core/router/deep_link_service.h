@@ -48,8 +48,13 @@ public:
     // One "onDeepLink" call: maps the link and navigates.
     void onDeepLink(const QString &link);
 
-    // Starts answering on the socket; false when it cannot (another instance, a bad path).
+    // Starts answering on the socket; false when it cannot (a bad path). A socket file left by a
+    // run that ended without removing it is taken over, so call this only when nobody answers
+    // there (isAnswered).
     bool listen(const QString &socketPath);
+    // Whether a running instance answers on the socket.
+    static QCoro::Task<bool> isAnswered(QString socketPath,
+                                        std::chrono::milliseconds limit = std::chrono::milliseconds(500));
 
     // A second start: hands `link` to the instance listening at `socketPath`. True when that
     // instance answered, so this one can end.
