@@ -92,7 +92,8 @@ void ConnectionNotifier::init() {
 
 QCoro::Task<> ConnectionNotifier::fetchRealIpAtStart() {
     QPointer<ConnectionNotifier> self(this);
-    const std::optional<QString> address = co_await m_ip.fetchRealIp(false);
+    auto lookup = m_ip.fetchRealIp(false);
+    const std::optional<QString> address = co_await std::move(lookup);
     if (address && self) {
         ConnectionStatus next = m_status;
         next.realIp = address;
@@ -129,12 +130,14 @@ QCoro::Task<> ConnectionNotifier::connect(ServerModel server, VpnProtocol protoc
     next.retryingProtocol.reset();
     next.attemptedProtocols.clear();
     setStatus(next);
-    co_await runAttempt(std::move(server), protocol, attempt);
+    auto run = runAttempt(std::move(server), protocol, attempt);
+    co_await std::move(run);
 }
 
 QCoro::Task<VpnLinks> ConnectionNotifier::linksFor(QString serverId) {
     PreferenceStore &prefs = m_prefs;
-    VpnLinks links = co_await m_links->getLinks(serverId);
+    auto fetch = m_links->getLinks(serverId);
+    VpnLinks links = co_await std::move(fetch);
     try {
         if (const auto port = prefs.getInt(key(PrefKey::selectedPort))) {
             DebugLog::instance().log(kTag, QStringLiteral("Using custom port override: %1").arg(*port));
@@ -153,10 +156,12 @@ QCoro::Task<> ConnectionNotifier::runAttempt(ServerModel server, VpnProtocol pro
     DebugLog &log = DebugLog::instance();
     std::exception_ptr failure;
     try {
-        const VpnLinks links = co_await linksFor(server.id);
+        auto fetch = linksFor(server.id);
+        const VpnLinks links = co_await std::move(fetch);
         if (!self || !isCurrent(attempt))
             co_return;
-        const QList<VpnProtocol> order = co_await chain->buildSmartFallbackOrder(protocol, links);
+        auto ordering = chain->buildSmartFallbackOrder(protocol, links);
+        const QList<VpnProtocol> order = co_await std::move(ordering);
         if (!self || !isCurrent(attempt))
             co_return;
         log.log(kTag, QStringLiteral("Smart fallback order: %1, requested: %2")
@@ -185,8 +190,8 @@ QCoro::Task<> ConnectionNotifier::runAttempt(ServerModel server, VpnProtocol pro
             return !self || !self->isCurrent(attempt) ||
                    self->m_status.state != VpnConnectionState::Connecting;
         };
-        const std::optional<ConnectionInfo> info =
-            co_await chain->connectWithFallback(links, onProgress, order, server, isCancelled);
+        auto running = chain->connectWithFallback(links, onProgress, order, server, isCancelled);
+        const std::optional<ConnectionInfo> info = co_await std::move(running);
         if (!info)
             co_return;
 
@@ -195,7 +200,8 @@ QCoro::Task<> ConnectionNotifier::runAttempt(ServerModel server, VpnProtocol pro
             if (!self || !isCurrent(attempt)) {
                 vpnIp.reset();
             } else {
-                vpnIp = co_await ip.fetchVpnIp();
+                auto lookup = ip.fetchVpnIp();
+                vpnIp = co_await std::move(lookup);
             }
         }
         if (!self)
@@ -225,7 +231,8 @@ QCoro::Task<> ConnectionNotifier::runAttempt(ServerModel server, VpnProtocol pro
             setError(ConnectionErrors::messageFor(failure), attempt);
         co_return;
     }
-    co_await finishConnected(server, attempt);
+    auto finishing = finishConnected(server, attempt);
+    co_await std::move(finishing);
 }
 
 // Past this point the tunnel is up: a failing book-keeping step is logged and never turns a live
@@ -239,7 +246,8 @@ QCoro::Task<> ConnectionNotifier::finishConnected(ServerModel server, quint64 at
         spawn(ignoringFailures(m_selector.recordSuccess(*m_status.activeProtocol)), kTag);
     try {
         // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
-        const bool saved = co_await prefs.setString(key(PrefKey::lastServerId), server.id);
+        auto write = prefs.setString(key(PrefKey::lastServerId), server.id);
+        const bool saved = co_await std::move(write);
         if (!saved)
             log.error(kTag, QStringLiteral("No se pudo guardar el ultimo servidor"));
     } catch (const std::exception &e) {
@@ -275,7 +283,8 @@ QCoro::Task<> ConnectionNotifier::autoConnect() {
     std::optional<QList<ServerModel>> list = servers.currentList();
     if (!list || list->isEmpty()) {
         log.log(kTag, QStringLiteral("autoConnect: sin servidores, refrescando..."));
-        co_await servers.refreshServers();
+        auto refresh = servers.refreshServers();
+        co_await std::move(refresh);
         if (!self)
             co_return;
         list = servers.currentList();
@@ -288,7 +297,8 @@ QCoro::Task<> ConnectionNotifier::autoConnect() {
     log.log(
         kTag,
         QStringLiteral("autoConnect: %1 servidores disponibles, seleccionando mejor...").arg(list->size()));
-    const std::optional<ServerModel> best = co_await servers.selectBestServer();
+    auto choosing = servers.selectBestServer();
+    const std::optional<ServerModel> best = co_await std::move(choosing);
     if (!self)
         co_return;
     ServerModel target = list->first();
@@ -298,7 +308,8 @@ QCoro::Task<> ConnectionNotifier::autoConnect() {
         target = *best;
         log.log(kTag, QStringLiteral("autoConnect: conectando a ") + target.name);
     }
-    co_await connect(target, m_status.selectedProtocol);
+    auto connecting = connect(target, m_status.selectedProtocol);
+    co_await std::move(connecting);
 }
 
 // ---- disconnect ----------------------------------------------------------------------------------
@@ -323,7 +334,8 @@ QCoro::Task<> ConnectionNotifier::disconnect(bool userInitiated) {
     m_monitor->reset();
 
     try {
-        const bool answered = co_await withTimeout(clock, vpn.disconnect(), timings.engineDisconnectLimit);
+        auto race = withTimeout(clock, vpn.disconnect(), timings.engineDisconnectLimit);
+        const bool answered = co_await std::move(race);
         if (!answered) {
             log.log(kTag, QStringLiteral("Disconnect timed out, forcing disconnected state"));
             log.error(kTag, QStringLiteral("Desconexion VPN timeout (ignorado, forzando estado)"));
@@ -341,7 +353,8 @@ QCoro::Task<> ConnectionNotifier::disconnect(bool userInitiated) {
     std::optional<QString> realIp;
     ip.invalidate();
     try {
-        const auto found = co_await withTimeout(clock, ip.fetchRealIp(true), timings.realIpRefreshLimit);
+        auto race = withTimeout(clock, ip.fetchRealIp(true), timings.realIpRefreshLimit);
+        const auto found = co_await std::move(race);
         if (!found)
             log.error(kTag, QStringLiteral("Error al obtener IP real tras desconexion (ignorado)"));
         else if (*found)
@@ -371,11 +384,13 @@ QCoro::Task<> ConnectionNotifier::setKillSwitch(bool enabled) {
     ConnectionStatus next = m_status;
     next.killSwitchEnabled = enabled;
     setStatus(next);
-    const bool saved = co_await prefs.setBool(key(PrefKey::killSwitch), enabled);
+    auto write = prefs.setBool(key(PrefKey::killSwitch), enabled);
+    const bool saved = co_await std::move(write);
     if (!saved)
         DebugLog::instance().error(kTag, QStringLiteral("No se pudo guardar el kill switch"));
     try {
-        co_await vpn.setKillSwitch(enabled);
+        auto push = vpn.setKillSwitch(enabled);
+        co_await std::move(push);
     } catch (const VpnException &) {
         // the setting is stored; the engine applies it when it can
     }
@@ -385,7 +400,8 @@ QCoro::Task<> ConnectionNotifier::setXrayBinaryPath(QString path) {
     QCborMap args;
     args.insert(QStringLiteral("path"), path);
     try {
-        co_await m_vpn.invokeMethod(QStringLiteral("setBinaryPath"), args);
+        auto call = m_vpn.invokeMethod(QStringLiteral("setBinaryPath"), args);
+        co_await std::move(call);
     } catch (...) {
     }
 }
@@ -424,7 +440,8 @@ QCoro::Task<> ConnectionNotifier::watchEngine(quint64 attempt) {
     m_watchBusy = true;
     std::optional<QString> problem;
     try {
-        const auto status = co_await withTimeout(m_clock, vpn.getStatus(), m_timings.engineWatchInterval);
+        auto race = withTimeout(m_clock, vpn.getStatus(), m_timings.engineWatchInterval);
+        const auto status = co_await std::move(race);
         if (status) {
             const QString state = status->value(QStringLiteral("state")).toString();
             if (state != u"connected") {
@@ -458,7 +475,8 @@ void ConnectionNotifier::scheduleHealthCheck() {
 // ---- reconnection host ---------------------------------------------------------------------------
 
 QCoro::Task<> ConnectionNotifier::reconnectTo(ServerModel server, VpnProtocol protocol) {
-    co_await connect(std::move(server), protocol);
+    auto connecting = connect(std::move(server), protocol);
+    co_await std::move(connecting);
 }
 
 void ConnectionNotifier::seamlessReconnectFailed() {

@@ -24,11 +24,13 @@ class IpAddressLookup : public AddressLookup {
 public:
     explicit IpAddressLookup(IpService &ip) : m_ip(ip) {}
     QCoro::Task<std::optional<QString>> fetchRealIp(bool forceRefresh) override {
-        const auto info = co_await m_ip.fetchRealIp(forceRefresh);
+        auto lookup = m_ip.fetchRealIp(forceRefresh);
+        const auto info = co_await std::move(lookup);
         co_return info ? std::optional<QString>(info->ip) : std::nullopt;
     }
     QCoro::Task<std::optional<QString>> fetchVpnIp() override {
-        const auto info = co_await m_ip.fetchVpnIp();
+        auto lookup = m_ip.fetchVpnIp();
+        const auto info = co_await std::move(lookup);
         co_return info ? std::optional<QString>(info->ip) : std::nullopt;
     }
     void invalidate() override { m_ip.invalidate(); }
@@ -50,7 +52,8 @@ public:
         LinksCache::StorageGetter getStorage = [scope]() -> QCoro::Task<StorageService *> {
             co_return provided<StorageService>(*scope);
         };
-        co_return co_await m_cache.getLinks(std::move(getApi), std::move(getStorage), serverId);
+        auto fetch = m_cache.getLinks(std::move(getApi), std::move(getStorage), serverId);
+        co_return co_await std::move(fetch);
     }
     void clear() override { m_cache.clear(); }
 

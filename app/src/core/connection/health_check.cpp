@@ -39,9 +39,12 @@ QCoro::Task<> TraceHealthCheck::run() {
     // limit once the request has gone out.
     bool sent = false;
     QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&sent] { sent = true; });
-    bool done = co_await withTimeout(m_clock, finished(reply.get()), m_timings.connectLimit);
-    if (!done && sent)
-        done = co_await withTimeout(m_clock, finished(reply.get()), m_timings.answerLimit);
+    auto connecting = withTimeout(m_clock, finished(reply.get()), m_timings.connectLimit);
+    bool done = co_await std::move(connecting);
+    if (!done && sent) {
+        auto answering = withTimeout(m_clock, finished(reply.get()), m_timings.answerLimit);
+        done = co_await std::move(answering);
+    }
     if (!done) {
         reply->abort();
         // The timed-out waits on the reply are resumed by its finished() through queued calls,

@@ -177,7 +177,8 @@ QCoro::Task<> ReconnectHandler::runSeamless(ServerModel server, VpnProtocol prot
             m_vpn.resetStatsStream();
             m_host.stopMonitoring();
             try {
-                co_await withTimeout(m_clock, m_vpn.disconnect(), m_timings.engineDisconnectLimit);
+                auto race = withTimeout(m_clock, m_vpn.disconnect(), m_timings.engineDisconnectLimit);
+                co_await std::move(race);
             } catch (...) {
                 // the tunnel is being replaced; whatever the engine says about the old one is moot
             }
@@ -185,12 +186,14 @@ QCoro::Task<> ReconnectHandler::runSeamless(ServerModel server, VpnProtocol prot
                 stopped();
                 co_return;
             }
-            const VpnLinks links = co_await m_host.linksFor(server.id);
+            auto fetch = m_host.linksFor(server.id);
+            const VpnLinks links = co_await std::move(fetch);
             if (!self || seamlessCancelled(run)) {
                 stopped();
                 co_return;
             }
-            const QList<VpnProtocol> order = co_await m_chain.buildSmartFallbackOrder(protocol, links);
+            auto ordering = m_chain.buildSmartFallbackOrder(protocol, links);
+            const QList<VpnProtocol> order = co_await std::move(ordering);
             if (!self || seamlessCancelled(run)) {
                 stopped();
                 co_return;
@@ -202,7 +205,8 @@ QCoro::Task<> ReconnectHandler::runSeamless(ServerModel server, VpnProtocol prot
                 const VpnProtocol first = order.first();
                 const std::optional<QString> link = FallbackChain::linkFor(first, links);
                 if (link && !link->isEmpty()) {
-                    const ConnectionInfo info = co_await m_chain.tryProtocol(links, first, server, *link);
+                    auto trying = m_chain.tryProtocol(links, first, server, *link);
+                    const ConnectionInfo info = co_await std::move(trying);
                     if (!self)
                         co_return;
                     if (seamlessCancelled(run)) {

@@ -23,11 +23,13 @@ DataServersBackend::DataServersBackend(ApiService &api, IpService &ip, CacheServ
     : m_api(api), m_ip(ip), m_cache(cache) {}
 
 QCoro::Task<QCborArray> DataServersBackend::fetchServers() {
-    co_return co_await m_api.getServers();
+    auto call = m_api.getServers();
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<std::optional<int>> DataServersBackend::measureLatency(QString host, int port) {
-    co_return co_await m_ip.measureLatency(host, port);
+    auto probe = m_ip.measureLatency(host, port);
+    co_return co_await std::move(probe);
 }
 
 QCoro::Task<std::optional<QList<QCborMap>>> DataServersBackend::cachedServers() {
@@ -35,5 +37,6 @@ QCoro::Task<std::optional<QList<QCborMap>>> DataServersBackend::cachedServers() 
 }
 
 QCoro::Task<> DataServersBackend::cacheServers(QList<QCborMap> records) {
-    co_await m_cache.cacheServers(std::move(records));
+    auto write = m_cache.cacheServers(std::move(records));
+    co_await std::move(write);
 }

@@ -19,11 +19,13 @@ bool ServerRepository::isCacheFresh() const {
 QCoro::Task<QList<ServerModel>> ServerRepository::getServers(bool force) {
     if (!force && isCacheFresh())
         co_return QList<ServerModel>(m_servers); // a copy: QCoro moves from an lvalue it is given
-    co_return co_await fetchAndPing();
+    auto fetch = fetchAndPing();
+    co_return co_await std::move(fetch);
 }
 
 QCoro::Task<QList<ServerModel>> ServerRepository::fetchAndPing() {
-    const QCborArray entries = co_await m_backend.fetchServers();
+    auto fetch = m_backend.fetchServers();
+    const QCborArray entries = co_await std::move(fetch);
     QList<ServerModel> servers;
     servers.reserve(entries.size());
     for (const QCborValue &entry : entries) {

@@ -110,13 +110,15 @@ void ServersNotifier::toggleFavoriteOf(const QString &serverId) {
 }
 
 QCoro::Task<> ServersNotifier::refreshServers() {
-    co_await load(true);
+    auto loading = load(true);
+    co_await std::move(loading);
 }
 
 // An unreadable stored copy counts as none, so a single bad record can never keep the catalogue
 // from being fetched.
 QCoro::Task<std::optional<QList<ServerModel>>> ServersNotifier::readStoredCopy() {
-    const std::optional<QList<QCborMap>> records = co_await m_backend.cachedServers();
+    auto read = m_backend.cachedServers();
+    const std::optional<QList<QCborMap>> records = co_await std::move(read);
     if (!records)
         co_return std::nullopt;
     QList<ServerModel> servers;
@@ -140,7 +142,8 @@ QCoro::Task<> ServersNotifier::load(bool force) {
     std::exception_ptr failure;
     try {
         if (!force) {
-            const auto stored = co_await readStoredCopy();
+            auto read = readStoredCopy();
+            const auto stored = co_await std::move(read);
             if (stored && !stored->isEmpty() && self) {
                 publish(ServerListState::data(*stored));
                 log.log(kTag, QStringLiteral("_load: %1 servidores desde cache").arg(stored->size()));
@@ -151,7 +154,8 @@ QCoro::Task<> ServersNotifier::load(bool force) {
         std::shared_ptr<ServerRepository> repository = m_repository;
         if (!m_state.hasData())
             publish(ServerListState::loading());
-        const QList<ServerModel> servers = co_await repository->getServers(force);
+        auto fetch = repository->getServers(force);
+        const QList<ServerModel> servers = co_await std::move(fetch);
         if (self) {
             publish(ServerListState::data(servers));
             log.log(kTag, QStringLiteral("_load: %1 servidores desde API").arg(servers.size()));
@@ -174,7 +178,8 @@ QCoro::Task<> ServersNotifier::load(bool force) {
         log.log(kTag, QStringLiteral("_load: manteniendo datos en cache tras error"));
         co_return;
     }
-    const auto stored = co_await readStoredCopy();
+    auto read = readStoredCopy();
+    const auto stored = co_await std::move(read);
     if (!self)
         co_return;
     if (stored && !stored->isEmpty()) {
@@ -208,7 +213,8 @@ std::optional<QStringList> ServersNotifier::readIds(const QString &key) const {
 
 QCoro::Task<> ServersNotifier::writeIds(QString key, QStringList ids) {
     // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
-    const bool saved = co_await m_prefs.setStringList(key, ids);
+    auto write = m_prefs.setStringList(key, ids);
+    const bool saved = co_await std::move(write);
     if (!saved)
         DebugLog::instance().error(kTag, QStringLiteral("No se pudo guardar ") + key);
 }
@@ -227,7 +233,8 @@ QCoro::Task<> ServersNotifier::addToRecent(QString serverId) {
         next.removeLast();
     m_recentIds = next;
     emit changed();
-    co_await writeIds(QString::fromLatin1(PrefKey::recentServers), next);
+    auto write = writeIds(QString::fromLatin1(PrefKey::recentServers), next);
+    co_await std::move(write);
 }
 
 QCoro::Task<> ServersNotifier::toggleFavorite(QString serverId) {
@@ -242,11 +249,13 @@ QCoro::Task<> ServersNotifier::toggleFavorite(QString serverId) {
         next.append(serverId);
     m_favoriteIds = next;
     emit changed();
-    co_await writeIds(key, next);
+    auto write = writeIds(key, next);
+    co_await std::move(write);
 }
 
 QCoro::Task<std::optional<int>> ServersNotifier::tcpPing(QString host, int port) {
-    co_return co_await m_prober.connectTime(host, port, m_timings.tcpPingLimit);
+    auto probe = m_prober.connectTime(host, port, m_timings.tcpPingLimit);
+    co_return co_await std::move(probe);
 }
 
 QCoro::Task<std::optional<ServerModel>> ServersNotifier::selectBestServer() {
