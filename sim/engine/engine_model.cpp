@@ -253,6 +253,16 @@ Outcome EngineModel::control(const QString &method, const QCborValue &args) {
         m_statsIndex = 0;
         return Outcome::ok(QCborValue(true));
     }
+    if (method == QLatin1String("__drop")) {
+        QCborMap status;
+        status.insert(QStringLiteral("state"), QStringLiteral("error"));
+        if (map.contains(QStringLiteral("errorMessage")))
+            status.insert(QStringLiteral("errorMessage"), map.value(QStringLiteral("errorMessage")));
+        m_tunnel = Tunnel::Failed;
+        m_lastStatus = Outcome::ok(status);
+        say(QStringLiteral("tunnel dropped"));
+        return Outcome::ok(QCborValue(true));
+    }
     if (method == QLatin1String("__emit") && emitToListeners) {
         if (map.contains(QStringLiteral("burst"))) {
             const int n = int(map.value(QStringLiteral("burst")).toInteger());

@@ -17,12 +17,13 @@
 // |--------------|-----------------------------------------|------------------------------------|
 // | disconnected | start; "disconnect"; a failed "connect" | "connect"                          |
 // | connecting   | "connect" (at once, from any state)     | a step reporting connected / error |
-// | connected    | a step with "state": "connected"        | "connect", "disconnect"            |
+// | connected    | a step with "state": "connected"        | "connect", "disconnect", "__drop"  |
 // | error        | a step with "state": "error"            | "connect", "disconnect"            |
 //
 // Control methods (never in the call log): "__script" (args: a script, see Scenario),
 // "__calls" (args null or {"clear": true}; the log, secrets hashed), "__emit" (args {"event": any},
-// {"error": {...}} or {"burst": n}: sent to every listener now).
+// {"error": {...}} or {"burst": n}: sent to every listener now), "__drop" (args null or
+// {"errorMessage": text}: the tunnel is lost on the engine's side and reports "error" from now on).
 class EngineModel {
 public:
     explicit EngineModel(bool verbose);
