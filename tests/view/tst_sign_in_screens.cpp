@@ -12,6 +12,7 @@
 #include "data/services/preference_store.h"
 #include "features/auth/providers/auth_links.h"
 #include "features/auth/providers/auth_notifier.h"
+#include "features/servers/providers/servers_notifier.h"
 #include "platform/google/google_sign_in.h"
 #include "support/backend_sim.h"
 #include "support/test_support.h"
@@ -96,6 +97,10 @@ class TestSignInScreens : public QObject {
             return QTest::qWaitFor([&] { return settledOn(QStringLiteral("welcomeScreen")); }, 10000);
         }
         ~Fixture() {
+            // The shell's home page starts the server list's load and latency probes; they must
+            // end before the scope that owns them goes away.
+            if (scope.has<ServersNotifier>())
+                QTest::qWaitFor([&] { return !scope.get<ServersNotifier>().state().isLoading(); }, 20000);
             view.reset();
             AppScope::setCurrent(nullptr);
         }
