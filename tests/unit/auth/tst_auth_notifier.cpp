@@ -440,7 +440,9 @@ private slots:
         runTask(rig.auth.login(kDemoEmail, kDemoPassword));
         QVERIFY(rig.client.cookies().size() > 0);
         m_sim.script("/api/auth/signout", BackendSim::Failure::dropped());
+        QSignalSpy signedOut(&rig.auth, &AuthNotifier::signedOut);
         runTask(rig.auth.logout());
+        QCOMPARE(signedOut.count(), 1);
         QCOMPARE(rig.auth.state(), (AuthState{AuthStatus::Unauthenticated, std::nullopt, std::nullopt}));
         for (const QString &key : kStoredKeys)
             QVERIFY2(!rig.store.contains(key), qPrintable(key));

@@ -96,6 +96,8 @@ public:
     QCoro::Task<bool> needsXrayDownload() { co_return false; }
     // Called with "Reconectando..." when a reconnection starts; also sent as reconnectMessage().
     void setOnReconnectMessage(std::function<void(const QString &)> callback);
+    // Forgets every server's cached links (at sign-out).
+    void clearCachedLinks() { clearLinks(); }
 
     Q_INVOKABLE void connectToServer(const QString &serverId);
     Q_INVOKABLE void connectToBest();

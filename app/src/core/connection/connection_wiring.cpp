@@ -13,6 +13,7 @@
 #include "data/services/api_service.h"
 #include "data/services/preference_store.h"
 #include "data/services/storage_service.h"
+#include "features/auth/providers/auth_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "platform/android_widget_service.h"
 #include "platform/connectivity.h"
@@ -97,5 +98,9 @@ std::unique_ptr<ConnectionNotifier> ConnectionNotifier::provide(AppScope &scope)
                 LinksSource::create(scope),
                 std::make_shared<FallbackChain>(vpn, selector, scope.clock()),
                 ConnectionMonitor::create(scope)};
-    return std::make_unique<ConnectionNotifier>(std::move(parts));
+    auto notifier = std::make_unique<ConnectionNotifier>(std::move(parts));
+    // After a sign-out the next account must never connect with this one's cached links.
+    QObject::connect(&scope.get<AuthNotifier>(), &AuthNotifier::signedOut, notifier.get(),
+                     [n = notifier.get()] { n->clearCachedLinks(); });
+    return notifier;
 }
