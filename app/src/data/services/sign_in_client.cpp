@@ -78,7 +78,8 @@ bool SignInClient::isAllowedBase(const QUrl &baseUrl) {
 QCoro::Task<HttpResponse> SignInClient::send(HttpRequest request) {
     if (!m_allowed)
         throw HttpException(HttpFailureKind::Unknown, QStringLiteral("dirección del servidor no segura"));
-    co_return co_await m_http.send(std::move(request));
+    HttpResponse response = co_await m_http.send(std::move(request));
+    co_return response;
 }
 
 void SignInClient::setSession(const QString &token) {
