@@ -163,6 +163,24 @@ private slots:
         QVERIFY(!n.reconnectHandler().seamlessInProgress());
     }
 
+    // The seamless try brings the tunnel up after the user left: the engine is told to take it down.
+    void tunnelASeamlessTryBringsUpAfterTheUserLeftIsTornDown() {
+        Connected f;
+        ConnectionNotifier &n = f.connected();
+        f.engine.disconnectDelay = 20s; // the engine is slow to answer "disconnect"
+        f.engine.defaultOutcome.after = 3s;
+        f.connectivity.driveChange(kEthernet);
+        f.advance(3s); // seamless try started at 2.5 s (after its 2 s disconnect wait)
+        const int before = f.engine.disconnectCalls;
+        auto leaving = n.disconnect();
+        f.drive(std::move(leaving));
+        f.advance(30s);
+        QCOMPARE(n.status().state, VpnConnectionState::Disconnected);
+        QCOMPARE(f.engine.disconnectCalls, before + 2); // the user's and the tear-down
+        QCOMPARE(count("Seamless reconnect: tunnel came up after disconnect, tearing it down"), 1);
+        QVERIFY(!f.monitor->running);
+    }
+
     void disconnectedAfterNetworkLossWithoutServerClearsTheFlag() {
         Connected f;
         ConnectionNotifier &n = f.connected();

@@ -213,8 +213,12 @@ QCoro::Task<> ReconnectHandler::runSeamless(ServerModel server, VpnProtocol prot
                         // The user left while this try ran: the tunnel it brought up must not stay.
                         const VpnConnectionState state = m_host.currentStatus().state;
                         if (state == VpnConnectionState::Disconnected ||
-                            state == VpnConnectionState::Disconnecting)
+                            state == VpnConnectionState::Disconnecting) {
+                            log.log(kTag,
+                                    QStringLiteral("Seamless reconnect: tunnel came up after disconnect, "
+                                                   "tearing it down"));
                             spawn(m_vpn.disconnect(), kTag);
+                        }
                         stopped();
                         co_return;
                     }
