@@ -217,15 +217,15 @@ private slots:
         f.type(QStringLiteral("loginPasswordField"), QStringLiteral("wrong-password"));
 
         // The reply is held back; meanwhile the busy screen refuses a second sign-in by any road.
-        f.sim.script(kSignInPath, BackendSim::Failure::delayed(600));
+        f.sim.script(kSignInPath, BackendSim::Failure::delayed(2500));
         f.click(QStringLiteral("loginButton"));
         QTRY_COMPARE(f.auth().status, AuthStatus::Loading);
         QVERIFY(f.find(QStringLiteral("loginButton"), QStringLiteral("busyRing"))->isVisible());
         QVERIFY(!f.find(QStringLiteral("loginButton"))->isEnabled());
         QVERIFY(!f.find(QStringLiteral("loginGoogleButton"))->isEnabled());
-        f.shot(QStringLiteral("login-busy"));
         f.pressAction(QStringLiteral("loginPasswordField"));
         f.click(QStringLiteral("loginButton"));
+        f.shot(QStringLiteral("login-busy"));
 
         QTRY_COMPARE(f.auth().status, AuthStatus::Unauthenticated);
         QTRY_COMPARE(f.bannerText(QStringLiteral("loginErrorBanner")),
