@@ -5,12 +5,12 @@
 //                                              planType, planName} | 401 {error: "Invalid credentials"}
 //   POST /api/auth/signin/google-mobile        {idToken, email, name} -> as above; only id tokens that
 //                                              /oauth/token issued are accepted
-//   POST /api/auth/signup                      {name, email, password, referralCode?} -> 201 | 409/400 {message}
-//   POST /api/auth/forgot-password             {email} -> 200 | 404 {message: "User not found"}
-//   GET  /api/auth/session                     live session -> 200 {user}; anything else -> 401
-//   POST /api/auth/signout                     revokes the session of the request
-//   GET  /oauth/authorize                      302 to redirect_uri with code and state (PKCE S256 only)
-//   POST /oauth/token                          form {code, code_verifier, client_id, redirect_uri}
+//   POST /api/auth/signup                      {name, email, password, referralCode?} -> 201 | 409/400
+//   {message} POST /api/auth/forgot-password             {email} -> 200 | 404 {message: "User not found"} GET
+//   /api/auth/session                     live session -> 200 {user}; anything else -> 401 POST
+//   /api/auth/signout                     revokes the session of the request GET  /oauth/authorize 302 to
+//   redirect_uri with code and state (PKCE S256 only) POST /oauth/token                          form {code,
+//   code_verifier, client_id, redirect_uri}
 //                                              -> 200 {id_token: unsigned JWT with email and name}
 //   POST /__control/auth                       {requireCsrf?: bool, googleDeny?: bool}
 //
@@ -90,10 +90,13 @@ public:
 
     void registerRoutes(SimContext &ctx) {
         ctx.route("GET", "/api/auth/csrf", [this](const SimRequest &) { return csrf(); });
-        ctx.route("POST", "/api/auth/signin/mobile-credentials", [this](const SimRequest &r) { return signIn(r); });
-        ctx.route("POST", "/api/auth/signin/google-mobile", [this](const SimRequest &r) { return googleSignIn(r); });
+        ctx.route("POST", "/api/auth/signin/mobile-credentials",
+                  [this](const SimRequest &r) { return signIn(r); });
+        ctx.route("POST", "/api/auth/signin/google-mobile",
+                  [this](const SimRequest &r) { return googleSignIn(r); });
         ctx.route("POST", "/api/auth/signup", [this](const SimRequest &r) { return signUp(r); });
-        ctx.route("POST", "/api/auth/forgot-password", [this](const SimRequest &r) { return forgotPassword(r); });
+        ctx.route("POST", "/api/auth/forgot-password",
+                  [this](const SimRequest &r) { return forgotPassword(r); });
         ctx.route("GET", "/api/auth/session", [this](const SimRequest &r) { return session(r); });
         ctx.route("POST", "/api/auth/signout", [this](const SimRequest &r) { return signOut(r); });
         ctx.route("GET", "/oauth/authorize", [this](const SimRequest &r) { return authorize(r); });
@@ -139,9 +142,8 @@ private:
                                      ? QByteArray(simdemo::kDemoSessionToken)
                                      : ("sess-" + randomHex(16)).toLatin1();
         m_sessions.insert(token, a.email.toLower());
-        QJsonObject body{{"user", userJson(a)},
-                         {"token", QString::fromLatin1(token)},
-                         {"credentialId", a.credentialId}};
+        QJsonObject body{
+            {"user", userJson(a)}, {"token", QString::fromLatin1(token)}, {"credentialId", a.credentialId}};
         if (!a.planType.isEmpty())
             body.insert("planType", a.planType);
         if (!a.planName.isEmpty())
@@ -154,7 +156,8 @@ private:
         m_csrf.insert(token.toLatin1());
         // No Secure attribute: the stand-in speaks plain HTTP on loopback.
         return SimResponse::json(QJsonObject{{"csrfToken", token}})
-            .withHeader("Set-Cookie", "authjs.csrf-token=" + token.toLatin1() + "; Path=/; HttpOnly; SameSite=Lax");
+            .withHeader("Set-Cookie",
+                        "authjs.csrf-token=" + token.toLatin1() + "; Path=/; HttpOnly; SameSite=Lax");
     }
 
     SimResponse signIn(const SimRequest &r) {
@@ -180,8 +183,8 @@ private:
         if (!m_idTokens.contains(idToken))
             return SimResponse::json(QJsonObject{{"error", "Invalid Google token"}}, 401);
         const QJsonObject claims =
-            QJsonDocument::fromJson(QByteArray::fromBase64(idToken.section('.', 1, 1).toLatin1(),
-                                                           QByteArray::Base64UrlEncoding))
+            QJsonDocument::fromJson(
+                QByteArray::fromBase64(idToken.section('.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
                 .object();
         const QString email = claims.value("email").toString();
         if (email.isEmpty() || email.compare(body.value("email").toString(), Qt::CaseInsensitive) != 0)
@@ -208,7 +211,8 @@ private:
         if (!email.contains('@') || email.startsWith('@') || email.endsWith('@'))
             return SimResponse::json(QJsonObject{{"message", "El email no es válido"}}, 400);
         if (password.size() < 8)
-            return SimResponse::json(QJsonObject{{"message", "La contraseña debe tener al menos 8 caracteres"}}, 400);
+            return SimResponse::json(
+                QJsonObject{{"message", "La contraseña debe tener al menos 8 caracteres"}}, 400);
         if (m_accounts.contains(email.toLower()))
             return SimResponse::json(QJsonObject{{"message", "El email ya está registrado"}}, 409);
         Account a;
@@ -236,8 +240,8 @@ private:
         // A dead session is always a 401, never an empty success.
         if (token.isEmpty() || it == m_sessions.constEnd() || !m_accounts.contains(*it))
             return SimResponse::json(QJsonObject{{"message", "Unauthorized"}}, 401);
-        return SimResponse::json(QJsonObject{{"user", userJson(m_accounts.value(*it))},
-                                             {"expires", "2099-01-01T00:00:00.000Z"}});
+        return SimResponse::json(
+            QJsonObject{{"user", userJson(m_accounts.value(*it))}, {"expires", "2099-01-01T00:00:00.000Z"}});
     }
 
     SimResponse signOut(const SimRequest &r) {
@@ -250,10 +254,12 @@ private:
         const QUrlQuery q = r.queryItems();
         const QString redirectUri = q.queryItemValue("redirect_uri", QUrl::FullyDecoded);
         const QUrl redirect(redirectUri);
-        const bool loopback = redirect.scheme() == "http" &&
-                              (redirect.host() == "127.0.0.1" || redirect.host() == "localhost");
-        if (q.queryItemValue("client_id").isEmpty() || !loopback || q.queryItemValue("response_type") != "code" ||
-            q.queryItemValue("code_challenge_method") != "S256" || q.queryItemValue("code_challenge").isEmpty())
+        const bool loopback =
+            redirect.scheme() == "http" && (redirect.host() == "127.0.0.1" || redirect.host() == "localhost");
+        if (q.queryItemValue("client_id").isEmpty() || !loopback ||
+            q.queryItemValue("response_type") != "code" ||
+            q.queryItemValue("code_challenge_method") != "S256" ||
+            q.queryItemValue("code_challenge").isEmpty())
             return SimResponse::json(QJsonObject{{"error", "invalid_request"}}, 400);
 
         QUrlQuery back;
@@ -281,20 +287,17 @@ private:
         if (form.queryItemValue("grant_type") != "authorization_code" || !m_codes.contains(code))
             return SimResponse::json(QJsonObject{{"error", "invalid_grant"}}, 400);
         const PendingCode pending = m_codes.take(code); // one use only
-        const QString challenge =
-            QString::fromLatin1(base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)));
+        const QString challenge = QString::fromLatin1(
+            base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)));
         if (verifier.isEmpty() || challenge != pending.challenge ||
             form.queryItemValue("client_id", QUrl::FullyDecoded) != pending.clientId ||
             form.queryItemValue("redirect_uri", QUrl::FullyDecoded) != pending.redirectUri)
             return SimResponse::json(QJsonObject{{"error", "invalid_grant"}}, 400);
 
         const QJsonObject header{{"alg", "none"}, {"typ", "JWT"}};
-        const QJsonObject claims{{"iss", "qorvane-backend-sim"},
-                                 {"aud", pending.clientId},
-                                 {"sub", "sim-" + randomHex(6)},
-                                 {"email", pending.email},
-                                 {"email_verified", true},
-                                 {"name", pending.name}};
+        const QJsonObject claims{{"iss", "qorvane-backend-sim"}, {"aud", pending.clientId},
+                                 {"sub", "sim-" + randomHex(6)}, {"email", pending.email},
+                                 {"email_verified", true},       {"name", pending.name}};
         const QString idToken =
             QString::fromLatin1(base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
                                 base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + ".sim");
@@ -306,7 +309,7 @@ private:
                                              {"id_token", idToken}});
     }
 
-    QHash<QString, Account> m_accounts; // by lower-case e-mail
+    QHash<QString, Account> m_accounts;    // by lower-case e-mail
     QHash<QByteArray, QString> m_sessions; // token -> lower-case e-mail
     QSet<QByteArray> m_csrf;
     QHash<QString, PendingCode> m_codes;

@@ -57,7 +57,8 @@ private slots:
         QVERIFY2(root, qPrintable(component.errorString()));
         QVERIFY(root->property("initial").toBool());
 
-        QMetaObject::invokeMethod(root.get(), "signIn", Q_ARG(QVariant, "demo@qorvane.test"), Q_ARG(QVariant, "bad"));
+        QMetaObject::invokeMethod(root.get(), "signIn", Q_ARG(QVariant, "demo@qorvane.test"),
+                                  Q_ARG(QVariant, "bad"));
         QTRY_VERIFY(root->property("signedOut").toBool());
         QCOMPARE(root->property("error").toString(), QString("Credenciales inválidas. Intenta de nuevo."));
         QVERIFY(root->property("hasError").toBool());

@@ -30,7 +30,7 @@ const QString kDemoPassword = QStringLiteral("qorvane-demo-2026");
 const QString kDemoToken = QStringLiteral("demo-session-3b9f1c7e5a2d4086");
 const QString kDemoCredential = QStringLiteral("cred-demo-7a41");
 
-const QStringList kStoredKeys{"user_id", "user_name", "user_email", "auth_token",
+const QStringList kStoredKeys{"user_id",   "user_name", "user_email",    "auth_token",
                               "plan_type", "plan_name", "session_token", "credential_id"};
 
 // A Google sign-in that answers what the test says.
@@ -98,7 +98,8 @@ QUrl closedPortUrl() {
 struct Rig {
     explicit Rig(const QUrl &base, SignInClient::Timings timings = {}, GoogleSignIn *realGoogle = nullptr)
         : client(clock, store, base, timings),
-          auth(AuthNotifier::Deps{client, store, realGoogle ? *realGoogle : google, [this] { ++linksCleared; }}) {}
+          auth(AuthNotifier::Deps{client, store, realGoogle ? *realGoogle : google,
+                                  [this] { ++linksCleared; }}) {}
 
     std::optional<QString> stored(const char *key) { return runTask(store.read(QString::fromLatin1(key))); }
     void put(const char *key, const QString &value) { runTask(store.write(QString::fromLatin1(key), value)); }
@@ -109,7 +110,8 @@ struct Rig {
         put("plan_type", "basic");
     }
     bool hasSessionHeaders() {
-        return client.http().baseHeaders().contains("Authorization") || client.http().baseHeaders().contains("Cookie");
+        return client.http().baseHeaders().contains("Authorization") ||
+               client.http().baseHeaders().contains("Cookie");
     }
 
     SystemClock clock;
@@ -158,20 +160,23 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<bool>("cleared");
         const int in = AuthStatus::Authenticated, out = AuthStatus::Unauthenticated;
-        QTest::newRow("live session") << kDemoToken << true << 0 << QByteArray() << false << in << kDemoEmail << false;
-        QTest::newRow("401 clears everything") << "dead" << true << 0 << QByteArray() << false << out << "" << true;
-        QTest::newRow("success without user signs out") << kDemoToken << true << 200 << QByteArray("{}") << false
-                                                        << out << "" << true;
-        QTest::newRow("success without body signs out") << kDemoToken << true << 204 << QByteArray() << false << out
-                                                        << "" << true;
-        QTest::newRow("5xx keeps the cached user") << kDemoToken << true << 503 << QByteArray() << false << in
-                                                   << "cached@qorvane.test" << false;
-        QTest::newRow("no connection keeps the cached user") << kDemoToken << true << 0 << QByteArray() << true
-                                                             << in << "cached@qorvane.test" << false;
-        QTest::newRow("no connection and no cache") << kDemoToken << false << 0 << QByteArray() << true << out << ""
-                                                    << false;
-        QTest::newRow("non-object reply keeps the cached user") << kDemoToken << true << 200 << QByteArray("[1]")
-                                                               << false << in << "cached@qorvane.test" << false;
+        QTest::newRow("live session")
+            << kDemoToken << true << 0 << QByteArray() << false << in << kDemoEmail << false;
+        QTest::newRow("401 clears everything")
+            << "dead" << true << 0 << QByteArray() << false << out << "" << true;
+        QTest::newRow("success without user signs out")
+            << kDemoToken << true << 200 << QByteArray("{}") << false << out << "" << true;
+        QTest::newRow("success without body signs out")
+            << kDemoToken << true << 204 << QByteArray() << false << out << "" << true;
+        QTest::newRow("5xx keeps the cached user")
+            << kDemoToken << true << 503 << QByteArray() << false << in << "cached@qorvane.test" << false;
+        QTest::newRow("no connection keeps the cached user")
+            << kDemoToken << true << 0 << QByteArray() << true << in << "cached@qorvane.test" << false;
+        QTest::newRow("no connection and no cache")
+            << kDemoToken << false << 0 << QByteArray() << true << out << "" << false;
+        QTest::newRow("non-object reply keeps the cached user")
+            << kDemoToken << true << 200 << QByteArray("[1]") << false << in << "cached@qorvane.test"
+            << false;
     }
     void checkAuthEndsInTheRightState() {
         QFETCH(QString, token);
@@ -237,8 +242,8 @@ private slots:
         runTask(rig.client.send(HttpRequest::get("/api/auth/session")));
         const auto session = m_sim.requests("/api/auth/session").last();
         QCOMPARE(session.header("Authorization"), "Bearer " + kDemoToken.toUtf8());
-        const QByteArray sessionCookie =
-            "authjs.session-token=" + kDemoToken.toUtf8() + "; __Secure-authjs.session-token=" + kDemoToken.toUtf8();
+        const QByteArray sessionCookie = "authjs.session-token=" + kDemoToken.toUtf8() +
+                                         "; __Secure-authjs.session-token=" + kDemoToken.toUtf8();
         QVERIFY(session.header("Cookie").startsWith(sessionCookie + "; authjs.csrf-token="));
         QVERIFY(!logMentions(kDemoToken));
         QVERIFY(!logMentions(kDemoCredential));
@@ -246,8 +251,9 @@ private slots:
     }
 
     void topLevelPlanWinsAndAMissingTokenKeepsTheStoredOne() {
-        scriptBody("/api/auth/signin/mobile-credentials", 200,
-                   R"({"user":{"id":7,"email":"x@q.test","planType":"basic"},"planType":"pro","planName":"Pro"})");
+        scriptBody(
+            "/api/auth/signin/mobile-credentials", 200,
+            R"({"user":{"id":7,"email":"x@q.test","planType":"basic"},"planType":"pro","planName":"Pro"})");
         Rig rig(base());
         runTask(rig.auth.login("x@q.test", "whatever"));
         QCOMPARE(rig.auth.state().status, AuthStatus::Authenticated);
@@ -267,14 +273,14 @@ private slots:
         QTest::newRow("403") << kDemoPassword << 403 << QByteArray() << kInvalidCredentials;
         QTest::newRow("429") << kDemoPassword << 429 << QByteArray() << kTooManyAttempts;
         QTest::newRow("502") << kDemoPassword << 502 << QByteArray(R"({"message":"x"})") << kServerError;
-        QTest::newRow("400 English error translated") << kDemoPassword << 400
-                                                      << QByteArray(R"({"error":"Invalid credentials"})")
-                                                      << "Credenciales inválidas";
-        QTest::newRow("2xx without id") << kDemoPassword << 200 << QByteArray(R"({"user":{"email":"a@b"}})")
-                                        << kInvalidCredentials;
+        QTest::newRow("400 English error translated")
+            << kDemoPassword << 400 << QByteArray(R"({"error":"Invalid credentials"})")
+            << "Credenciales inválidas";
+        QTest::newRow("2xx without id")
+            << kDemoPassword << 200 << QByteArray(R"({"user":{"email":"a@b"}})") << kInvalidCredentials;
         QTest::newRow("2xx with empty body") << kDemoPassword << 200 << QByteArray() << kInvalidCredentials;
-        QTest::newRow("token of the wrong type") << kDemoPassword << 200
-                                                 << QByteArray(R"({"user":{"id":1},"token":5})") << kUnexpected;
+        QTest::newRow("token of the wrong type")
+            << kDemoPassword << 200 << QByteArray(R"({"user":{"id":1},"token":5})") << kUnexpected;
         QTest::newRow("non-object body") << kDemoPassword << 200 << QByteArray("[]") << kUnexpected;
     }
     void loginFailuresShowTheirText() {
@@ -299,7 +305,8 @@ private slots:
         QCOMPARE(refused.auth.state().error, std::optional<QString>(kNoConnection));
 
         m_sim.script("/api/auth/signin/mobile-credentials", BackendSim::Failure::delayed(2000));
-        Rig slow(base(), SignInClient::Timings{std::chrono::milliseconds(1000), std::chrono::milliseconds(150)});
+        Rig slow(base(),
+                 SignInClient::Timings{std::chrono::milliseconds(1000), std::chrono::milliseconds(150)});
         runTask(slow.auth.login(kDemoEmail, kDemoPassword));
         QCOMPARE(slow.auth.state().error, std::optional<QString>(kTimeout));
     }
@@ -346,7 +353,8 @@ private slots:
 
         Rig second(base());
         runTask(second.auth.registerAccount("Bea", "bea@q.test", "password-2", " REF1 "));
-        QCOMPARE(QJsonDocument::fromJson(m_sim.requests("/api/auth/signup").last().body)["referralCode"].toString(),
+        QCOMPARE(QJsonDocument::fromJson(m_sim.requests("/api/auth/signup").last().body)["referralCode"]
+                     .toString(),
                  QString("REF1"));
     }
 
@@ -378,7 +386,8 @@ private slots:
         QTest::addColumn<QString>("error");
         const int account = int(ScriptedGoogle::Mode::Account), fail = int(ScriptedGoogle::Mode::Fail);
         QTest::newRow("closed chooser") << int(ScriptedGoogle::Mode::None) << "" << false << "";
-        QTest::newRow("sign_in_canceled failure") << fail << "PlatformException(sign_in_canceled)" << false << "";
+        QTest::newRow("sign_in_canceled failure")
+            << fail << "PlatformException(sign_in_canceled)" << false << "";
         QTest::newRow("CANCELED failure") << fail << "CANCELED by user" << false << "";
         QTest::newRow("other failure") << fail << "network_error" << false << kGoogleFailed;
         QTest::newRow("no id token") << account << "" << false << kNoGoogleToken;
@@ -392,7 +401,8 @@ private slots:
         Rig rig(base());
         rig.google.mode = ScriptedGoogle::Mode(mode);
         rig.google.failure = failure;
-        rig.google.account = {kDemoEmail, std::nullopt, idToken ? std::optional<QString>("a.b.c") : std::nullopt};
+        rig.google.account = {kDemoEmail, std::nullopt,
+                              idToken ? std::optional<QString>("a.b.c") : std::nullopt};
         runTask(rig.auth.loginWithGoogle());
         QCOMPARE(rig.auth.state().status, AuthStatus::Unauthenticated);
         QCOMPARE(rig.auth.state().errorText(), error);
@@ -407,8 +417,8 @@ private slots:
     void googleSignInRunsEndToEndThroughTheLoopbackListener() {
         HttpBrowser browser;
         SystemClock clock;
-        LoopbackGoogleSignIn google({"desktop-client", {}, m_sim.url("/oauth/authorize"), m_sim.url("/oauth/token")},
-                                    browser, clock);
+        LoopbackGoogleSignIn google(
+            {"desktop-client", {}, m_sim.url("/oauth/authorize"), m_sim.url("/oauth/token")}, browser, clock);
         Rig rig(base(), {}, &google);
         runTask(rig.auth.loginWithGoogle());
         QCOMPARE(rig.auth.state().status, AuthStatus::Authenticated);
@@ -459,7 +469,8 @@ private slots:
         Rig rig(base());
         runTask(rig.auth.login(kDemoEmail, kDemoPassword));
         runTask(rig.auth.logout());
-        QCOMPARE(m_sim.requests("/api/auth/signout").last().header("Authorization"), "Bearer " + kDemoToken.toUtf8());
+        QCOMPARE(m_sim.requests("/api/auth/signout").last().header("Authorization"),
+                 "Bearer " + kDemoToken.toUtf8());
         QCOMPARE(QJsonDocument::fromJson(m_sim.requests("/api/auth/signout").last().body).object(),
                  (QJsonObject{{"json", true}}));
         Rig again(base());
@@ -472,8 +483,9 @@ private slots:
         Rig rig(base());
         const AuthState before = rig.auth.state();
         QVERIFY(runTask(rig.auth.forgotPassword(" " + kDemoEmail)));
-        QCOMPARE(QJsonDocument::fromJson(m_sim.requests("/api/auth/forgot-password")[0].body)["email"].toString(),
-                 kDemoEmail);
+        QCOMPARE(
+            QJsonDocument::fromJson(m_sim.requests("/api/auth/forgot-password")[0].body)["email"].toString(),
+            kDemoEmail);
         QVERIFY(!runTask(rig.auth.forgotPassword("nobody@q.test")));
         QCOMPARE(rig.auth.state(), before);
     }

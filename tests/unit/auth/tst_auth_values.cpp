@@ -16,20 +16,33 @@ private slots:
     void toSpanishTranslatesKnownMessagesAndPassesLocalisedOnes_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("row 1 with final period") << "Invalid credentials." << "Credenciales inválidas";
-        QTest::newRow("row 2") << "invalid email or password" << "Email o contraseña inválidos";
-        QTest::newRow("row 3 in capitals with words around") << "Error: USER NOT FOUND here" << "Usuario no encontrado";
-        QTest::newRow("row 4") << "Email already exists" << "El email ya está registrado";
-        QTest::newRow("row 5") << "Email already in use" << "El email ya está en uso";
-        QTest::newRow("row 6") << "Password too short" << "La contraseña es muy corta";
-        QTest::newRow("row 7") << "Unauthorized" << "No autorizado";
-        QTest::newRow("row 8") << "Forbidden" << "Acceso denegado";
-        QTest::newRow("row 9") << "Not found" << "No encontrado";
-        QTest::newRow("row 10") << "Too many requests" << "Demasiadas solicitudes";
-        QTest::newRow("row 11") << "Internal server error" << "Error interno del servidor";
-        QTest::newRow("first row wins") << "Unauthorized: invalid credentials" << "Credenciales inválidas";
+        QTest::newRow("row 1 with final period") << "Invalid credentials."
+                                                 << "Credenciales inválidas";
+        QTest::newRow("row 2") << "invalid email or password"
+                               << "Email o contraseña inválidos";
+        QTest::newRow("row 3 in capitals with words around") << "Error: USER NOT FOUND here"
+                                                             << "Usuario no encontrado";
+        QTest::newRow("row 4") << "Email already exists"
+                               << "El email ya está registrado";
+        QTest::newRow("row 5") << "Email already in use"
+                               << "El email ya está en uso";
+        QTest::newRow("row 6") << "Password too short"
+                               << "La contraseña es muy corta";
+        QTest::newRow("row 7") << "Unauthorized"
+                               << "No autorizado";
+        QTest::newRow("row 8") << "Forbidden"
+                               << "Acceso denegado";
+        QTest::newRow("row 9") << "Not found"
+                               << "No encontrado";
+        QTest::newRow("row 10") << "Too many requests"
+                                << "Demasiadas solicitudes";
+        QTest::newRow("row 11") << "Internal server error"
+                                << "Error interno del servidor";
+        QTest::newRow("first row wins") << "Unauthorized: invalid credentials"
+                                        << "Credenciales inválidas";
         QTest::newRow("unknown English gives generic") << "Something odd happened" << kBadRequest;
-        QTest::newRow("accented text passes unchanged") << "La cuenta está bloqueada" << "La cuenta está bloqueada";
+        QTest::newRow("accented text passes unchanged") << "La cuenta está bloqueada"
+                                                        << "La cuenta está bloqueada";
     }
     void toSpanishTranslatesKnownMessagesAndPassesLocalisedOnes() {
         QFETCH(QString, message);
@@ -44,29 +57,32 @@ private slots:
         QTest::addColumn<QString>("text");
         const int status = int(FailureKind::ErrorStatus);
         QTest::newRow("time-out") << int(FailureKind::Timeout) << 0 << QByteArray() << kTimeout;
-        QTest::newRow("bad certificate") << int(FailureKind::BadCertificate) << 0 << QByteArray() << kSomethingWrong;
+        QTest::newRow("bad certificate")
+            << int(FailureKind::BadCertificate) << 0 << QByteArray() << kSomethingWrong;
         QTest::newRow("cancelled") << int(FailureKind::Cancelled) << 0 << QByteArray() << kSomethingWrong;
         QTest::newRow("unknown") << int(FailureKind::Unknown) << 0 << QByteArray() << kSomethingWrong;
-        QTest::newRow("connection") << int(FailureKind::ConnectionError) << 0 << QByteArray() << kNoConnection;
-        QTest::newRow("401 wins over body") << status << 401 << QByteArray(R"({"message":"Email already exists"})")
-                                            << kInvalidCredentials;
+        QTest::newRow("connection") << int(FailureKind::ConnectionError) << 0 << QByteArray()
+                                    << kNoConnection;
+        QTest::newRow("401 wins over body")
+            << status << 401 << QByteArray(R"({"message":"Email already exists"})") << kInvalidCredentials;
         QTest::newRow("403") << status << 403 << QByteArray() << kInvalidCredentials;
         QTest::newRow("429") << status << 429 << QByteArray() << kTooManyAttempts;
-        QTest::newRow("502 whatever the body") << status << 502 << QByteArray(R"({"message":"User not found"})")
-                                               << kServerError;
+        QTest::newRow("502 whatever the body")
+            << status << 502 << QByteArray(R"({"message":"User not found"})") << kServerError;
         QTest::newRow("404 plain text body") << status << 404 << QByteArray("User not found") << kBadRequest;
         QTest::newRow("400 null message, error used")
             << status << 400 << QByteArray(R"({"message":null,"error":"Invalid credentials"})")
             << "Credenciales inválidas";
-        QTest::newRow("400 errors list as text") << status << 400 << QByteArray(R"({"errors":["Password too short"]})")
-                                                 << "La contraseña es muy corta";
-        QTest::newRow("400 empty message shows generic") << status << 400 << QByteArray(R"({"message":""})")
-                                                         << kBadRequest;
-        QTest::newRow("400 blank message shows generic") << status << 400 << QByteArray(R"({"message":"  "})")
-                                                         << kBadRequest;
-        QTest::newRow("409 Spanish text passes") << status << 409
-                                                 << QByteArray(R"({"message":"El email ya está registrado"})")
-                                                 << "El email ya está registrado";
+        QTest::newRow("400 errors list as text")
+            << status << 400 << QByteArray(R"({"errors":["Password too short"]})")
+            << "La contraseña es muy corta";
+        QTest::newRow("400 empty message shows generic")
+            << status << 400 << QByteArray(R"({"message":""})") << kBadRequest;
+        QTest::newRow("400 blank message shows generic")
+            << status << 400 << QByteArray(R"({"message":"  "})") << kBadRequest;
+        QTest::newRow("409 Spanish text passes")
+            << status << 409 << QByteArray(R"({"message":"El email ya está registrado"})")
+            << "El email ya está registrado";
         QTest::newRow("no status") << status << 0 << QByteArray() << kBadRequest;
     }
     void mapFailureGivesTheFixedSentence() {
@@ -81,7 +97,8 @@ private slots:
     void extractServerMessageReadsMessageErrorErrorsInOrder() {
         QCOMPARE(extractServerMessage(R"({"message":"a","error":"b"})"), std::optional<QString>("a"));
         QCOMPARE(extractServerMessage(R"({"error":"b","errors":"c"})"), std::optional<QString>("b"));
-        QCOMPARE(extractServerMessage(R"({"errors":{"email":"bad"}})"), std::optional<QString>(R"({"email":"bad"})"));
+        QCOMPARE(extractServerMessage(R"({"errors":{"email":"bad"}})"),
+                 std::optional<QString>(R"({"email":"bad"})"));
         QCOMPARE(extractServerMessage(R"({"message":42})"), std::optional<QString>("42"));
         QCOMPARE(extractServerMessage(R"(["message"])"), std::nullopt);
         QCOMPARE(extractServerMessage("not json"), std::nullopt);
@@ -95,7 +112,8 @@ private slots:
         QCOMPARE(user.name, QString());
         QCOMPARE(user.email, QString("a@b.c"));
         QVERIFY(!user.subscriptionToken && !user.planType && !user.planName);
-        QCOMPARE(UserModel::fromJson(QJsonObject{{"id", true}, {"planType", 2.5}}).planType, std::optional<QString>("2.5"));
+        QCOMPARE(UserModel::fromJson(QJsonObject{{"id", true}, {"planType", 2.5}}).planType,
+                 std::optional<QString>("2.5"));
         QCOMPARE(UserModel::fromJson(QJsonObject{{"id", true}}).id, QString("true"));
     }
 

@@ -127,7 +127,8 @@ private slots:
         ManualClock clock;
         HttpBrowser browser;
         browser.followRedirect = false;
-        LoopbackGoogleSignIn google(settings(), browser, clock, {std::chrono::minutes(3), std::chrono::seconds(15)});
+        LoopbackGoogleSignIn google(settings(), browser, clock,
+                                    {std::chrono::minutes(3), std::chrono::seconds(15)});
         QTimer::singleShot(20, [&] { clock.advance(std::chrono::minutes(3)); });
         QCOMPARE(runTask(google.signIn()), std::nullopt);
         QCOMPARE(browser.opened, 1);

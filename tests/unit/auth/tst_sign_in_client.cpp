@@ -36,14 +36,21 @@ private slots:
         QTest::addColumn<QString>("baseToken");
         QTest::addColumn<bool>("jar");
         QTest::addColumn<QByteArray>("cookie");
-        QTest::newRow("nothing") << "-" << "" << false << QByteArray();
-        QTest::newRow("empty token is none") << "" << "" << false << QByteArray();
-        QTest::newRow("stored token") << "T1" << "" << false << kSession;
-        QTest::newRow("base cookie without stored token") << "-" << "B" << false
-                                                          << QByteArray("authjs.session-token=B; __Secure-authjs.session-token=B");
-        QTest::newRow("stored token replaces the base cookie") << "T1" << "B" << false << kSession;
-        QTest::newRow("jar items follow the session") << "T1" << "" << true << kSession + "; authjs.csrf-token=";
-        QTest::newRow("jar items alone") << "-" << "" << true << QByteArray("authjs.csrf-token=");
+        QTest::newRow("nothing") << "-"
+                                 << "" << false << QByteArray();
+        QTest::newRow("empty token is none") << ""
+                                             << "" << false << QByteArray();
+        QTest::newRow("stored token") << "T1"
+                                      << "" << false << kSession;
+        QTest::newRow("base cookie without stored token")
+            << "-"
+            << "B" << false << QByteArray("authjs.session-token=B; __Secure-authjs.session-token=B");
+        QTest::newRow("stored token replaces the base cookie") << "T1"
+                                                               << "B" << false << kSession;
+        QTest::newRow("jar items follow the session") << "T1"
+                                                      << "" << true << kSession + "; authjs.csrf-token=";
+        QTest::newRow("jar items alone") << "-"
+                                         << "" << true << QByteArray("authjs.csrf-token=");
     }
     void cookieHeaderPutsTheStoredSessionFirst() {
         QFETCH(QString, stored);

@@ -41,7 +41,8 @@ UserModel UserModel::fromJson(const QJsonObject &json) {
 }
 
 QJsonObject UserModel::toJson() const {
-    QJsonObject json{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("email"), email}};
+    QJsonObject json{
+        {QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("email"), email}};
     if (subscriptionToken)
         json.insert(QStringLiteral("subscriptionToken"), *subscriptionToken);
     if (planType)

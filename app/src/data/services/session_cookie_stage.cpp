@@ -11,7 +11,8 @@ QByteArray SessionCookieStage::cookieValue(const QString &token) {
 
 QCoro::Task<> SessionCookieStage::onRequest(HttpCall &call) {
     try {
-        const std::optional<QString> token = co_await m_store.read(QString::fromLatin1(SecureKey::sessionToken));
+        const std::optional<QString> token =
+            co_await m_store.read(QString::fromLatin1(SecureKey::sessionToken));
         if (token && !token->isEmpty())
             call.request.headers.set("Cookie", cookieValue(*token));
     } catch (const std::exception &e) {

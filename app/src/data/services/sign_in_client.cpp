@@ -23,13 +23,13 @@ public:
         co_return;
     }
     QCoro::Task<> onResponse(HttpCall &call, HttpResponse &response) override {
-        qCDebug(lcSignInHttp).noquote() << call.request.method << call.request.loggablePath() << "->"
-                                        << response.status;
+        qCDebug(lcSignInHttp).noquote()
+            << call.request.method << call.request.loggablePath() << "->" << response.status;
         co_return;
     }
     QCoro::Task<std::optional<HttpResponse>> onError(HttpCall &call, HttpException &failure) override {
-        qCDebug(lcSignInHttp).noquote() << call.request.method << call.request.loggablePath() << "failed:"
-                                        << failure.describe();
+        qCDebug(lcSignInHttp).noquote()
+            << call.request.method << call.request.loggablePath() << "failed:" << failure.describe();
         co_return std::nullopt;
     }
 };
@@ -56,14 +56,16 @@ SignInClient::SignInClient(Clock &clock, SecureStore &store, QUrl baseUrl, Timin
     m_http.addStage(std::make_shared<ConsoleLogStage>());
 #endif
     if (!m_allowed)
-        DebugLog::instance().error(QStringLiteral("AUTH"),
-                                   QStringLiteral("Dirección del servidor rechazada: se exige https fuera de loopback"));
+        DebugLog::instance().error(
+            QStringLiteral("AUTH"),
+            QStringLiteral("Dirección del servidor rechazada: se exige https fuera de loopback"));
 }
 
 SignInClient::~SignInClient() = default;
 
 std::unique_ptr<SignInClient> SignInClient::provide(AppScope &scope) {
-    return std::make_unique<SignInClient>(scope.clock(), scope.get<SecureStore>(), scope.get<Endpoints>().backendBaseUrl);
+    return std::make_unique<SignInClient>(scope.clock(), scope.get<SecureStore>(),
+                                          scope.get<Endpoints>().backendBaseUrl);
 }
 
 bool SignInClient::isAllowedBase(const QUrl &baseUrl) {
@@ -92,4 +94,6 @@ void SignInClient::clearSession() {
     m_http.removeBaseHeader("Cookie");
 }
 
-void SignInClient::clearCookies() { m_cookies->clear(); }
+void SignInClient::clearCookies() {
+    m_cookies->clear();
+}

@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 
-bool SystemAuthorizationBrowser::open(const QUrl &url) { return QDesktopServices::openUrl(url); }
+bool SystemAuthorizationBrowser::open(const QUrl &url) {
+    return QDesktopServices::openUrl(url);
+}
 
 std::unique_ptr<AuthorizationBrowser> AuthorizationBrowser::provide(AppScope &) {
     return std::make_unique<SystemAuthorizationBrowser>();

@@ -21,7 +21,8 @@ namespace {
 const QString kTag = QStringLiteral("AUTH");
 
 QString base64Url(const QByteArray &bytes) {
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QByteArray randomBytes(int count) {
@@ -46,9 +47,13 @@ LoopbackGoogleSignIn::LoopbackGoogleSignIn(Settings settings, AuthorizationBrows
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-LoopbackGoogleSignIn::~LoopbackGoogleSignIn() { cancel(); }
+LoopbackGoogleSignIn::~LoopbackGoogleSignIn() {
+    cancel();
+}
 
-QString LoopbackGoogleSignIn::makeVerifier() { return base64Url(randomBytes(32)); }
+QString LoopbackGoogleSignIn::makeVerifier() {
+    return base64Url(randomBytes(32));
+}
 
 QString LoopbackGoogleSignIn::challengeFor(const QString &verifier) {
     return base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256));
@@ -79,7 +84,9 @@ void LoopbackGoogleSignIn::cancel() {
 
 QCoro::Task<std::optional<GoogleAccount>> LoopbackGoogleSignIn::signIn() {
     if (m_settings.clientId.isEmpty()) {
-        DebugLog::instance().log(kTag, QStringLiteral("Google login: no hay client id configurado; inicio con Google desactivado"));
+        DebugLog::instance().log(
+            kTag,
+            QStringLiteral("Google login: no hay client id configurado; inicio con Google desactivado"));
         co_return std::nullopt;
     }
     // A new attempt replaces one still waiting in a forgotten browser tab.
@@ -146,10 +153,12 @@ QCoro::Task<QString> LoopbackGoogleSignIn::exchangeCode(const QString &code, con
     form.addQueryItem(QStringLiteral("redirect_uri"), redirectUri.toString());
 
     QNetworkRequest request(m_settings.tokenUrl);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(static_cast<int>(m_timings.tokenTimeout.count()));
-    std::unique_ptr<QNetworkReply> reply(m_network.post(request, form.toString(QUrl::FullyEncoded).toLatin1()));
+    std::unique_ptr<QNetworkReply> reply(
+        m_network.post(request, form.toString(QUrl::FullyEncoded).toLatin1()));
     co_await reply.get();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -8,8 +8,9 @@
 namespace {
 
 QByteArray page(const QString &message) {
-    return QByteArrayLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>Qorvane</title></head>"
-                             "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\"><p>") +
+    return QByteArrayLiteral(
+               "<!doctype html><html><head><meta charset=\"utf-8\"><title>Qorvane</title></head>"
+               "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\"><p>") +
            message.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</p></body></html>");
 }
 
@@ -34,7 +35,9 @@ bool LoopbackRedirectListener::listen() {
     return true;
 }
 
-void LoopbackRedirectListener::cancel() { finish(Outcome::Cancelled); }
+void LoopbackRedirectListener::cancel() {
+    finish(Outcome::Cancelled);
+}
 
 void LoopbackRedirectListener::onNewConnection() {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {

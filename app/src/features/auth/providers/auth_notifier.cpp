@@ -19,9 +19,13 @@ namespace {
 const QString kTag = QStringLiteral("AUTH");
 const QByteArray kPost = QByteArrayLiteral("POST");
 
-DebugLog &dlog() { return DebugLog::instance(); }
+DebugLog &dlog() {
+    return DebugLog::instance();
+}
 
-QString key(const char *name) { return QString::fromLatin1(name); }
+QString key(const char *name) {
+    return QString::fromLatin1(name);
+}
 
 QString statusText(const HttpException &e) {
     const auto status = e.statusCode();
@@ -29,7 +33,9 @@ QString statusText(const HttpException &e) {
 }
 
 // "HttpException (401)": the client failure's type name and the reply's status.
-QString failureLabel(const HttpException &e) { return QStringLiteral("HttpException (") + statusText(e) + ')'; }
+QString failureLabel(const HttpException &e) {
+    return QStringLiteral("HttpException (") + statusText(e) + ')';
+}
 
 AuthErrorTexts::Failure toFailure(const HttpException &e) {
     using AuthErrorTexts::FailureKind;
@@ -88,7 +94,9 @@ AuthNotifier::AuthNotifier(Deps deps, QObject *parent)
 
 AuthNotifier::~AuthNotifier() = default;
 
-AuthNotifier *AuthNotifier::create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AuthNotifier>(); }
+AuthNotifier *AuthNotifier::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<AuthNotifier>();
+}
 
 void AuthNotifier::setState(AuthState next) {
     if (next == m_state)
@@ -97,35 +105,47 @@ void AuthNotifier::setState(AuthState next) {
     emit changed();
 }
 
-void AuthNotifier::clearError() { setState(m_state.copyWith(std::nullopt, std::nullopt, std::nullopt, false, true)); }
+void AuthNotifier::clearError() {
+    setState(m_state.copyWith(std::nullopt, std::nullopt, std::nullopt, false, true));
+}
 
 // --- QML wrappers ---
 
-void AuthNotifier::startSessionCheck() { spawn(checkAuth(), kTag); }
-void AuthNotifier::signIn(const QString &email, const QString &password) { spawn(login(email, password), kTag); }
-void AuthNotifier::signInWithGoogle() { spawn(loginWithGoogle(), kTag); }
-void AuthNotifier::cancelGoogleSignIn() { m_google.cancel(); }
+void AuthNotifier::startSessionCheck() {
+    spawn(checkAuth(), kTag);
+}
+void AuthNotifier::signIn(const QString &email, const QString &password) {
+    spawn(login(email, password), kTag);
+}
+void AuthNotifier::signInWithGoogle() {
+    spawn(loginWithGoogle(), kTag);
+}
+void AuthNotifier::cancelGoogleSignIn() {
+    m_google.cancel();
+}
 void AuthNotifier::signUp(const QString &name, const QString &email, const QString &password,
                           const QString &referralCode) {
     spawn(registerAccount(name, email, password, referralCode), kTag);
 }
 
 void AuthNotifier::requestPasswordReset(const QString &email) {
-    spawn([](QPointer<AuthNotifier> self, QString email) -> QCoro::Task<> {
-        const bool sent = co_await self->forgotPassword(email);
-        if (self)
-            emit self->passwordResetFinished(sent);
-    }(this, email),
-          kTag);
+    spawn(
+        [](QPointer<AuthNotifier> self, QString email) -> QCoro::Task<> {
+            const bool sent = co_await self->forgotPassword(email);
+            if (self)
+                emit self->passwordResetFinished(sent);
+        }(this, email),
+        kTag);
 }
 
 void AuthNotifier::signOut() {
-    spawn([](QPointer<AuthNotifier> self) -> QCoro::Task<> {
-        co_await self->logout();
-        if (self)
-            emit self->signOutFinished();
-    }(this),
-          kTag);
+    spawn(
+        [](QPointer<AuthNotifier> self) -> QCoro::Task<> {
+            co_await self->logout();
+            if (self)
+                emit self->signOutFinished();
+        }(this),
+        kTag);
 }
 
 // --- stored session ---
@@ -141,8 +161,8 @@ QCoro::Task<> AuthNotifier::persistUser(UserModel user) {
         co_await m_store.write(key(SecureKey::planType), *user.planType);
     if (user.planName)
         co_await m_store.write(key(SecureKey::planName), *user.planName);
-    dlog().log(kTag, QStringLiteral("_persistUser: datos guardados para ") + user.email + QStringLiteral(" (plan: ") +
-                         user.planType.value_or(QStringLiteral("null")) + ')');
+    dlog().log(kTag, QStringLiteral("_persistUser: datos guardados para ") + user.email +
+                         QStringLiteral(" (plan: ") + user.planType.value_or(QStringLiteral("null")) + ')');
 }
 
 QCoro::Task<std::optional<UserModel>> AuthNotifier::loadCachedUser() {
@@ -153,15 +173,15 @@ QCoro::Task<std::optional<UserModel>> AuthNotifier::loadCachedUser() {
     const auto planName = co_await m_store.read(key(SecureKey::planName));
     if (!id || !email)
         co_return std::nullopt;
-    dlog().log(kTag, QStringLiteral("_loadCachedUser: usuario en cache: ") + *email + QStringLiteral(" (plan: ") +
-                         planType.value_or(QStringLiteral("null")) + ')');
+    dlog().log(kTag, QStringLiteral("_loadCachedUser: usuario en cache: ") + *email +
+                         QStringLiteral(" (plan: ") + planType.value_or(QStringLiteral("null")) + ')');
     co_return UserModel{*id, name.value_or(QString()), *email, std::nullopt, planType, planName};
 }
 
 QCoro::Task<> AuthNotifier::clearPersistedUser() {
-    for (const char *name : {SecureKey::userId, SecureKey::userName, SecureKey::userEmail, SecureKey::authToken,
-                             SecureKey::planType, SecureKey::planName, SecureKey::sessionToken,
-                             SecureKey::credentialId})
+    for (const char *name :
+         {SecureKey::userId, SecureKey::userName, SecureKey::userEmail, SecureKey::authToken,
+          SecureKey::planType, SecureKey::planName, SecureKey::sessionToken, SecureKey::credentialId})
         co_await m_store.remove(key(name));
     dlog().log(kTag, QStringLiteral("_clearPersistedUser: todos los datos eliminados"));
 }
@@ -199,7 +219,8 @@ QCoro::Task<> AuthNotifier::checkAuth() {
 
         bool sessionRejected = false;
         try {
-            const HttpResponse response = co_await m_client.send(HttpRequest::get(QStringLiteral("/api/auth/session")));
+            const HttpResponse response =
+                co_await m_client.send(HttpRequest::get(QStringLiteral("/api/auth/session")));
             if (!self)
                 co_return;
             const auto body = response.json();
@@ -220,7 +241,9 @@ QCoro::Task<> AuthNotifier::checkAuth() {
             dlog().log(kTag, QStringLiteral("checkAuth: servidor retorno sesion vacia"));
             sessionRejected = true;
         } catch (const HttpException &e) {
-            dlog().error(kTag, QStringLiteral("checkAuth: error de red al verificar sesion (") + statusText(e) + ')', e);
+            dlog().error(
+                kTag, QStringLiteral("checkAuth: error de red al verificar sesion (") + statusText(e) + ')',
+                e);
             if (e.statusCode() == 401) {
                 dlog().log(kTag, QStringLiteral("checkAuth: sesion expirada (401), limpiando cache"));
                 sessionRejected = true;
@@ -298,7 +321,8 @@ QCoro::Task<> AuthNotifier::runLogin(QString email, QString password) {
         co_return;
 
     try {
-        const QJsonObject body{{QStringLiteral("email"), email.trimmed()}, {QStringLiteral("password"), password}};
+        const QJsonObject body{{QStringLiteral("email"), email.trimmed()},
+                               {QStringLiteral("password"), password}};
         HttpResponse response = co_await m_client.send(
             HttpRequest::json(kPost, QStringLiteral("/api/auth/signin/mobile-credentials"), body));
         if (!self)
@@ -333,12 +357,12 @@ QCoro::Task<> AuthNotifier::loginWithGoogle() {
             dlog().error(kTag, QStringLiteral("Google login: no se obtuvo idToken"));
             throw AuthException(AuthErrorTexts::kNoGoogleToken);
         }
-        const QJsonObject body{
-            {QStringLiteral("idToken"), *account->idToken},
-            {QStringLiteral("email"), account->email},
-            {QStringLiteral("name"), account->displayName ? QJsonValue(*account->displayName) : QJsonValue()}};
-        HttpResponse response =
-            co_await m_client.send(HttpRequest::json(kPost, QStringLiteral("/api/auth/signin/google-mobile"), body));
+        const QJsonObject body{{QStringLiteral("idToken"), *account->idToken},
+                               {QStringLiteral("email"), account->email},
+                               {QStringLiteral("name"),
+                                account->displayName ? QJsonValue(*account->displayName) : QJsonValue()}};
+        HttpResponse response = co_await m_client.send(
+            HttpRequest::json(kPost, QStringLiteral("/api/auth/signin/google-mobile"), body));
         if (!self)
             co_return;
         co_await acceptSignInReply(std::move(response), true);
@@ -367,7 +391,8 @@ void AuthNotifier::failSignIn(const QString &prefix, const std::exception &failu
         for (const char *mark : {"sign_in_canceled", "canceled", "CANCELED"}) {
             if (text.contains(QLatin1String(mark))) {
                 dlog().log(kTag, QStringLiteral("Google login: cancelado por usuario"));
-                setState(m_state.copyWith(AuthStatus::Unauthenticated, std::nullopt, std::nullopt, false, true));
+                setState(
+                    m_state.copyWith(AuthStatus::Unauthenticated, std::nullopt, std::nullopt, false, true));
                 return;
             }
         }
@@ -433,7 +458,8 @@ QCoro::Task<> AuthNotifier::acceptSignInReply(HttpResponse response, bool google
         const QString plan = planType.value_or(QStringLiteral("null"));
         dlog().log(kTag, prefix + QStringLiteral("exitoso para ") + user.email +
                              (google ? QStringLiteral(" (plan: ") + plan + ')'
-                                     : QStringLiteral(" (id: ") + user.id + QStringLiteral(", plan: ") + plan + ')'));
+                                     : QStringLiteral(" (id: ") + user.id + QStringLiteral(", plan: ") +
+                                           plan + ')'));
         setState(m_state.copyWith(AuthStatus::Authenticated, user));
     } catch (...) {
         if (self) {
@@ -455,16 +481,17 @@ QCoro::Task<> AuthNotifier::acceptSignInReply(HttpResponse response, bool google
     }
 }
 
-QCoro::Task<> AuthNotifier::registerAccount(QString name, QString email, QString password, QString referralCode) {
+QCoro::Task<> AuthNotifier::registerAccount(QString name, QString email, QString password,
+                                            QString referralCode) {
     if (busy()) {
         dlog().log(kTag, QStringLiteral("Register: ignorado, otra operacion en curso"));
         co_return;
     }
     QPointer<AuthNotifier> self(this);
     setState(m_state.copyWith(AuthStatus::Loading, std::nullopt, std::nullopt, false, true));
-    dlog().log(kTag, QStringLiteral("Register: intento con ") + email +
-                         (referralCode.isEmpty() ? QString()
-                                                 : QStringLiteral(" (referral: ") + referralCode + ')'));
+    dlog().log(
+        kTag, QStringLiteral("Register: intento con ") + email +
+                  (referralCode.isEmpty() ? QString() : QStringLiteral(" (referral: ") + referralCode + ')'));
     try {
         QJsonObject body{{QStringLiteral("name"), name.trimmed()},
                          {QStringLiteral("email"), email.trimmed()},
@@ -481,14 +508,15 @@ QCoro::Task<> AuthNotifier::registerAccount(QString name, QString email, QString
         const auto message =
             AuthErrorTexts::extractServerMessage(e.response() ? e.response()->body : QByteArray());
         setState(m_state.copyWith(AuthStatus::Unauthenticated, std::nullopt,
-                                  message ? *message : AuthErrorTexts::mapFailure(toFailure(e)), true, false));
+                                  message ? *message : AuthErrorTexts::mapFailure(toFailure(e)), true,
+                                  false));
         co_return;
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         dlog().error(kTag, QStringLiteral("Register: error inesperado"), e);
-        setState(m_state.copyWith(AuthStatus::Unauthenticated, std::nullopt, AuthErrorTexts::kRegisterFailed, true,
-                                  false));
+        setState(m_state.copyWith(AuthStatus::Unauthenticated, std::nullopt, AuthErrorTexts::kRegisterFailed,
+                                  true, false));
         co_return;
     }
     dlog().log(kTag, QStringLiteral("Register: cuenta creada, procediendo a login"));
@@ -517,8 +545,8 @@ QCoro::Task<> AuthNotifier::logout() {
     QPointer<AuthNotifier> self(this);
     dlog().log(kTag, QStringLiteral("Logout: cerrando sesion..."));
     try {
-        HttpRequest request =
-            HttpRequest::json(kPost, QStringLiteral("/api/auth/signout"), QJsonObject{{QStringLiteral("json"), true}});
+        HttpRequest request = HttpRequest::json(kPost, QStringLiteral("/api/auth/signout"),
+                                                QJsonObject{{QStringLiteral("json"), true}});
         co_await m_client.send(std::move(request));
         dlog().log(kTag, QStringLiteral("Logout: sesion cerrada en servidor"));
     } catch (const std::exception &e) {

@@ -2,7 +2,8 @@
 
 #include "features/auth/providers/auth_notifier.h"
 
-AuthSessionSource::AuthSessionSource(AuthNotifier &auth, QObject *parent) : SessionSource(parent), m_auth(auth) {
+AuthSessionSource::AuthSessionSource(AuthNotifier &auth, QObject *parent)
+    : SessionSource(parent), m_auth(auth) {
     connect(&m_auth, &AuthNotifier::changed, this, &SessionSource::changed);
 }
 
@@ -19,4 +20,6 @@ SignInPhase AuthSessionSource::phase() const {
     return SignInPhase::Checking;
 }
 
-QCoro::Task<void> AuthSessionSource::checkSession() { return m_auth.checkAuth(); }
+QCoro::Task<void> AuthSessionSource::checkSession() {
+    return m_auth.checkAuth();
+}

@@ -40,7 +40,8 @@ public:
     std::optional<QString> error;
 
     // A given user or error is ignored when its clear flag is set too.
-    AuthState copyWith(std::optional<AuthStatus> status = std::nullopt, std::optional<UserModel> user = std::nullopt,
+    AuthState copyWith(std::optional<AuthStatus> status = std::nullopt,
+                       std::optional<UserModel> user = std::nullopt,
                        std::optional<QString> error = std::nullopt, bool clearUser = false,
                        bool clearError = false) const;
 
