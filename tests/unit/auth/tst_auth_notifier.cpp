@@ -211,6 +211,31 @@ private slots:
         }
     }
 
+    void cachedUserNeedsIdAndEmailAndKeepsAnOlderPlan() {
+        Rig noEmail(closedPortUrl());
+        noEmail.put("user_id", "1");
+        noEmail.put("user_name", "Ana");
+        runTask(noEmail.auth.checkAuth());
+        QCOMPARE(noEmail.auth.state().status, AuthStatus::Unauthenticated);
+
+        Rig noName(closedPortUrl());
+        noName.put("user_id", "1");
+        noName.put("user_email", "ana@q.test");
+        noName.put("plan_type", "old-plan");
+        runTask(noName.auth.checkAuth());
+        QCOMPARE(noName.auth.state().status, AuthStatus::Authenticated);
+        QCOMPARE(noName.auth.state().user->name, QString());
+        QCOMPARE(noName.auth.state().user->planType, std::optional<QString>("old-plan"));
+
+        // A sign-in whose user has no plan leaves the stored plan_type as it was.
+        scriptBody("/api/auth/signin/mobile-credentials", 200, R"({"user":{"id":3,"email":"ana@q.test"}})");
+        Rig online(base());
+        online.put("plan_type", "old-plan");
+        runTask(online.auth.login("ana@q.test", "x"));
+        QCOMPARE(online.auth.state().status, AuthStatus::Authenticated);
+        QCOMPARE(online.stored("plan_type"), std::optional<QString>("old-plan"));
+    }
+
     void checkAuthWithAFailingKeychainStillEnds() {
         Rig rig(base());
         rig.putCachedUser();
