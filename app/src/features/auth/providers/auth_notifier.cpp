@@ -7,6 +7,7 @@
 #include "data/services/sign_in_client.h"
 #include "data/services/storage_keys.h"
 #include "features/auth/providers/auth_exception.h"
+#include "features/auth/providers/auth_replies.h"
 #include "features/auth/utils/auth_error_texts.h"
 #include "platform/google/google_sign_in.h"
 
@@ -63,22 +64,6 @@ AuthErrorTexts::Failure toFailure(const HttpException &e) {
         break;
     }
     return {kind, e.statusCode(), e.response() ? e.response()->body : QByteArray()};
-}
-
-// A reply that breaks the expected shape; ends a sign-in as an unexpected failure.
-class MalformedReply : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The optional text under `name`: absent or null is none; another JSON type breaks the reply.
-std::optional<QString> optionalText(const QJsonObject &object, const char *name) {
-    const QJsonValue value = object.value(QLatin1String(name));
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        throw MalformedReply(std::string("sign-in reply: ") + name + " is not a text");
-    return value.toString();
 }
 
 // The reply's keys only: the values carry the session token and the credential.
@@ -223,13 +208,8 @@ QCoro::Task<> AuthNotifier::checkAuth() {
                 co_await m_client.send(HttpRequest::get(QStringLiteral("/api/auth/session")));
             if (!self)
                 co_return;
-            const auto body = response.json();
-            if (!response.body.trimmed().isEmpty() && (!body || !body->isObject()))
-                throw MalformedReply("session reply is not an object");
-            const QJsonValue userValue = body ? body->toObject().value(QLatin1String("user")) : QJsonValue();
-            if (userValue.isObject() && !userValue.toObject().value(QLatin1String("id")).isNull() &&
-                !userValue.toObject().value(QLatin1String("id")).isUndefined()) {
-                const UserModel user = UserModel::fromJson(userValue.toObject());
+            if (const std::optional<QJsonObject> userObject = sessionReplyUser(response)) {
+                const UserModel user = UserModel::fromJson(*userObject);
                 co_await persistUser(user);
                 if (!self)
                     co_return;
@@ -405,24 +385,15 @@ QCoro::Task<> AuthNotifier::acceptSignInReply(HttpResponse response, bool google
     QPointer<AuthNotifier> self(this);
     const QString prefix = google ? QStringLiteral("Google login: ") : QStringLiteral("Login: ");
 
-    QJsonObject body;
-    if (!response.body.trimmed().isEmpty()) {
-        const auto json = response.json();
-        if (!json || !json->isObject())
-            throw MalformedReply("sign-in reply is not an object");
-        body = json->toObject();
-    }
-    const QJsonValue userValue = body.value(QLatin1String("user"));
-    if (!userValue.isUndefined() && !userValue.isNull() && !userValue.isObject())
-        throw MalformedReply("sign-in reply: user is not an object");
-    const std::optional<QString> token = optionalText(body, "token");
-    const std::optional<QString> credentialId = optionalText(body, "credentialId");
-    const std::optional<QString> planType = optionalText(body, "planType");
-    const std::optional<QString> planName = optionalText(body, "planName");
+    const SignInReply reply = SignInReply::read(response);
+    const QJsonObject body = reply.body;
+    const std::optional<QString> token = reply.token;
+    const std::optional<QString> credentialId = reply.credentialId;
+    const std::optional<QString> planType = reply.planType;
+    const std::optional<QString> planName = reply.planName;
 
-    const QJsonObject userObject = userValue.toObject();
-    const QJsonValue id = userObject.value(QLatin1String("id"));
-    if (!userValue.isObject() || id.isNull() || id.isUndefined()) {
+    const QJsonObject userObject = reply.userObject();
+    if (!reply.namesUser()) {
         dlog().error(kTag,
                      google ? QStringLiteral("Google login: backend retorno sin user")
                             : QStringLiteral("Login: respuesta sin datos de usuario"),
