@@ -9,8 +9,10 @@
 #include "core/router/router.h"
 #include "data/services/preference_store.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +112,29 @@ private slots:
         DeepLinkService links(router, QStringLiteral("app.qorvane.test"));
         QVERIFY(links.listen(folder + QStringLiteral("/app.sock")));
         QCOMPARE(octal(modeOf(folder)), octal(0700));
+    }
+
+    // The engine creates its socket's folder; the client only talks to an engine whose folder is
+    // owner-only, so the stand-in must make it so even under umask 0 (which it inherits here).
+    void engineSocketFolderIsOwnerOnly() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("run/qorvane"));
+        const QString socket = folder + QStringLiteral("/engine.sock");
+        QProcess engine;
+        engine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        engine.start(QStringLiteral(QORVANE_ENGINE_SIM), {QStringLiteral("--socket"), socket});
+        QVERIFY(engine.waitForStarted(5000));
+        QDeadlineTimer deadline(10000);
+        while (!engine.canReadLine() && !deadline.hasExpired() && engine.state() == QProcess::Running)
+            engine.waitForReadyRead(100);
+        const bool listening = engine.readLine().contains("listening");
+        const int folderMode = modeOf(folder);
+        const int socketMode = modeOf(socket);
+        engine.kill();
+        engine.waitForFinished(3000);
+        QVERIFY2(listening, "the stand-in engine did not start");
+        QCOMPARE(octal(folderMode), octal(0700));
+        QCOMPARE(socketMode & 077, 0);
     }
 
 private:
