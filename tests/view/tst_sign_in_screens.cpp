@@ -244,6 +244,13 @@ private slots:
         QTRY_VERIFY(f.settledOn(QStringLiteral("loginScreen")));
         QTRY_VERIFY(!f.auth().hasError());
         QVERIFY(!f.shown(QStringLiteral("loginErrorBanner")));
+
+        // Below 750 px of height the header shrinks to the 52 px logo without name and slogan.
+        QCOMPARE(f.find(QStringLiteral("loginLogo"))->property("size").toDouble(), 72.0);
+        QVERIFY(f.find(QStringLiteral("loginLogo"))->property("showTexts").toBool());
+        f.view->resize(1100, 749);
+        QTRY_COMPARE(f.find(QStringLiteral("loginLogo"))->property("size").toDouble(), 52.0);
+        QVERIFY(!f.find(QStringLiteral("loginLogo"))->property("showTexts").toBool());
     }
 
     void signUpSendsNoBlankReferralCodeAndNeedsTheTerms() {
