@@ -41,7 +41,9 @@ public:
     void cancel() override {}
 };
 
-QJsonObject bodyOf(const BackendSim::Request &request) { return QJsonDocument::fromJson(request.body).object(); }
+QJsonObject bodyOf(const BackendSim::Request &request) {
+    return QJsonDocument::fromJson(request.body).object();
+}
 
 } // namespace
 
@@ -116,7 +118,9 @@ class TestSignInScreens : public QObject {
             return nullptr;
         }
         QQuickItem *find(const QString &name) const { return findIn(view->rootObject(), name); }
-        QQuickItem *find(const QString &parent, const QString &name) const { return findIn(find(parent), name); }
+        QQuickItem *find(const QString &parent, const QString &name) const {
+            return findIn(find(parent), name);
+        }
         bool shown(const QString &name) const {
             QQuickItem *item = find(name);
             return item && item->isVisible();
@@ -157,8 +161,9 @@ class TestSignInScreens : public QObject {
         }
         QString bannerText(const QString &banner) const {
             QQuickItem *b = find(banner);
-            return b && b->isVisible() ? find(banner, QStringLiteral("bannerText"))->property("text").toString()
-                                       : QString();
+            return b && b->isVisible()
+                       ? find(banner, QStringLiteral("bannerText"))->property("text").toString()
+                       : QString();
         }
         void shot(const QString &name) {
             const QString dirPath = qEnvironmentVariable("QORVANE_SCREENSHOT_DIR");
@@ -188,7 +193,8 @@ private slots:
         QCOMPARE(f.fieldError(QStringLiteral("loginEmailField")), QString());
         f.click(QStringLiteral("loginButton"));
         QCOMPARE(f.fieldError(QStringLiteral("loginEmailField")), QStringLiteral("Ingresa un email válido"));
-        QCOMPARE(f.fieldError(QStringLiteral("loginPasswordField")), QStringLiteral("La contraseña es muy corta"));
+        QCOMPARE(f.fieldError(QStringLiteral("loginPasswordField")),
+                 QStringLiteral("La contraseña es muy corta"));
         f.type(QStringLiteral("loginEmailField"), QString());
         QCOMPARE(f.fieldError(QStringLiteral("loginEmailField")), QStringLiteral("El email es obligatorio"));
         f.shot(QStringLiteral("login-validation"));
@@ -204,8 +210,10 @@ private slots:
         QTRY_VERIFY(f.shown(QStringLiteral("shellSidebar")));
         const auto signIns = f.sim.requests(kSignInPath);
         QCOMPARE(signIns.size(), 1);
-        QCOMPARE(bodyOf(signIns[0]).value(QStringLiteral("email")).toString(), QString::fromLatin1(kDemoEmail));
-        QCOMPARE(bodyOf(signIns[0]).value(QStringLiteral("password")).toString(), QString::fromLatin1(kDemoPassword));
+        QCOMPARE(bodyOf(signIns[0]).value(QStringLiteral("email")).toString(),
+                 QString::fromLatin1(kDemoEmail));
+        QCOMPARE(bodyOf(signIns[0]).value(QStringLiteral("password")).toString(),
+                 QString::fromLatin1(kDemoPassword));
     }
 
     void wrongPasswordShowsTheSignInErrorAndDoneWhileBusySendsNothing() {
@@ -238,7 +246,8 @@ private slots:
     void staleErrorIsClearedWhenTheSignInOpens() {
         Fixture f;
         QVERIFY(f.start(1100, 760));
-        runTask(f.scope.get<AuthNotifier>().login(QString::fromLatin1(kDemoEmail), QStringLiteral("nope-nope")));
+        runTask(
+            f.scope.get<AuthNotifier>().login(QString::fromLatin1(kDemoEmail), QStringLiteral("nope-nope")));
         QVERIFY(f.auth().hasError());
         f.router().push(QStringLiteral("/login"));
         QTRY_VERIFY(f.settledOn(QStringLiteral("loginScreen")));
@@ -266,7 +275,8 @@ private slots:
         f.type(QStringLiteral("registerEmailField"), QStringLiteral(" ana.perez@mail.test "));
         f.type(QStringLiteral("registerPasswordField"), QStringLiteral("Abcdefg1!"));
         QTRY_VERIFY(f.shown(QStringLiteral("passwordStrength")));
-        QTRY_COMPARE(f.find(QStringLiteral("strengthLabel"))->property("text").toString(), QStringLiteral("Muy fuerte"));
+        QTRY_COMPARE(f.find(QStringLiteral("strengthLabel"))->property("text").toString(),
+                     QStringLiteral("Muy fuerte"));
         f.type(QStringLiteral("registerConfirmationField"), QStringLiteral("Abcdefg1! "));
         f.click(QStringLiteral("referralToggle"));
         QTRY_VERIFY(f.shown(QStringLiteral("registerReferralField")));
@@ -308,7 +318,8 @@ private slots:
         f.type(QStringLiteral("registerNameField"), QStringLiteral("Demo"));
         f.type(QStringLiteral("registerEmailField"), QString::fromLatin1(kDemoEmail));
         f.type(QStringLiteral("registerPasswordField"), QStringLiteral("abcdefgh"));
-        QTRY_COMPARE(f.find(QStringLiteral("strengthLabel"))->property("text").toString(), QStringLiteral("Débil"));
+        QTRY_COMPARE(f.find(QStringLiteral("strengthLabel"))->property("text").toString(),
+                     QStringLiteral("Débil"));
         f.type(QStringLiteral("registerConfirmationField"), QStringLiteral("abcdefgh"));
         f.click(QStringLiteral("referralToggle"));
         QTRY_VERIFY(f.shown(QStringLiteral("registerReferralField")));
@@ -319,10 +330,12 @@ private slots:
         f.click(QStringLiteral("registerButton"));
 
         // The demo address exists: the stand-in refuses with its own message, shown as written.
-        QTRY_COMPARE(f.bannerText(QStringLiteral("registerErrorBanner")), QStringLiteral("El email ya está registrado"));
+        QTRY_COMPARE(f.bannerText(QStringLiteral("registerErrorBanner")),
+                     QStringLiteral("El email ya está registrado"));
         const auto signUps = f.sim.requests(kSignUpPath);
         QCOMPARE(signUps.size(), 1);
-        QCOMPARE(bodyOf(signUps[0]).value(QStringLiteral("referralCode")).toString(), QStringLiteral("AMIGO2024"));
+        QCOMPARE(bodyOf(signUps[0]).value(QStringLiteral("referralCode")).toString(),
+                 QStringLiteral("AMIGO2024"));
         QCOMPARE(f.router().location(), QStringLiteral("/register"));
         f.shot(QStringLiteral("register-error"));
     }
@@ -341,7 +354,8 @@ private slots:
         QCOMPARE(f.fieldError(QStringLiteral("trialEmailField")), QStringLiteral("Email es obligatorio"));
         f.type(QStringLiteral("trialEmailField"), QStringLiteral("nuevo@mail"));
         f.pressAction(QStringLiteral("trialEmailField"));
-        QCOMPARE(f.fieldError(QStringLiteral("trialEmailField")), QStringLiteral("Introduce un email válido"));
+        QCOMPARE(f.fieldError(QStringLiteral("trialEmailField")),
+                 QStringLiteral("Introduce un email válido"));
         QVERIFY(f.sim.requests(kSignUpPath).isEmpty());
 
         f.sim.script(kSignInPath, BackendSim::Failure::withStatus(500));
@@ -376,15 +390,18 @@ private slots:
         f.shot(QStringLiteral("forgot"));
 
         f.click(QStringLiteral("sendLinkButton"));
-        QCOMPARE(f.fieldError(QStringLiteral("forgotEmailField")), QStringLiteral("El correo es obligatorio"));
+        QCOMPARE(f.fieldError(QStringLiteral("forgotEmailField")),
+                 QStringLiteral("El correo es obligatorio"));
         QVERIFY(f.sim.requests(kResetPath).isEmpty());
 
         f.type(QStringLiteral("forgotEmailField"), QStringLiteral("  ") + kDemoEmail + QStringLiteral(" "));
         f.pressAction(QStringLiteral("forgotEmailField"));
         QTRY_VERIFY(f.shown(QStringLiteral("forgotSuccessCard")));
         QVERIFY(!f.shown(QStringLiteral("forgotFormCard")));
-        QVERIFY(f.find(QStringLiteral("sentToText"))->property("text").toString().endsWith(
-            QStringLiteral("\n") + kDemoEmail));
+        QVERIFY(f.find(QStringLiteral("sentToText"))
+                    ->property("text")
+                    .toString()
+                    .endsWith(QStringLiteral("\n") + kDemoEmail));
         QCOMPARE(bodyOf(f.sim.requests(kResetPath)[0]).value(QStringLiteral("email")).toString(),
                  QString::fromLatin1(kDemoEmail));
         QCOMPARE(f.auth().status, AuthStatus::Unauthenticated); // the sign-in state is left alone

@@ -132,8 +132,8 @@ private slots:
     // A particle at the bottom of its twinkle gets alpha 0 (the painter draws it transparent).
     void twinkleReachesZeroAlpha() {
         // At t = 0, q = phase / 2π; with phase = π/2, sin(4πq + phase) = sin(3π/2) = -1.
-        const AuthParticle p{.x = 0.5, .y = 0.5, .size = 2, .speed = 0.1, .opacity = 0.5,
-                             .phase = 0.5 * std::numbers::pi};
+        const AuthParticle p{
+            .x = 0.5, .y = 0.5, .size = 2, .speed = 0.1, .opacity = 0.5, .phase = 0.5 * std::numbers::pi};
         const ParticleFrame f = particleAt(p, 0);
         QVERIFY(f.alpha < 1e-12);
         QVERIFY(f.alpha >= 0);
@@ -160,7 +160,8 @@ private slots:
             if (f.alpha < 0.2 || p.size < 1.5 || !image.rect().contains(at))
                 continue;
             const QColor pixel = QColor::fromRgba(image.pixel(at));
-            QVERIFY2(pixel.alpha() > 0, qPrintable(QStringLiteral("no dot at %1,%2").arg(at.x()).arg(at.y())));
+            QVERIFY2(pixel.alpha() > 0,
+                     qPrintable(QStringLiteral("no dot at %1,%2").arg(at.x()).arg(at.y())));
             QVERIFY(pixel.blue() > pixel.red());
             ++checked;
         }

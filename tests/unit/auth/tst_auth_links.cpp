@@ -9,13 +9,17 @@ private slots:
         QTest::addColumn<QString>("site");
         QTest::addColumn<QString>("terms");
         QTest::addColumn<QString>("privacy");
-        QTest::newRow("bare host") << "https://qorvane.app" << "https://qorvane.app/terms"
+        QTest::newRow("bare host") << "https://qorvane.app"
+                                   << "https://qorvane.app/terms"
                                    << "https://qorvane.app/privacy";
-        QTest::newRow("trailing slash") << "https://qorvane.app/" << "https://qorvane.app/terms"
+        QTest::newRow("trailing slash") << "https://qorvane.app/"
+                                        << "https://qorvane.app/terms"
                                         << "https://qorvane.app/privacy";
-        QTest::newRow("sub-path") << "http://127.0.0.1:8080/site/" << "http://127.0.0.1:8080/site/terms"
+        QTest::newRow("sub-path") << "http://127.0.0.1:8080/site/"
+                                  << "http://127.0.0.1:8080/site/terms"
                                   << "http://127.0.0.1:8080/site/privacy";
-        QTest::newRow("query dropped") << "https://qorvane.app/?ref=x#top" << "https://qorvane.app/terms"
+        QTest::newRow("query dropped") << "https://qorvane.app/?ref=x#top"
+                                       << "https://qorvane.app/terms"
                                        << "https://qorvane.app/privacy";
     }
     void legalPagesSitUnderTheSiteAddress() {

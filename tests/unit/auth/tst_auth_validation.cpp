@@ -35,12 +35,22 @@ private slots:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("trial");
         QTest::addColumn<QString>("recoveryKey");
-        QTest::newRow("empty") << "" << "El email es obligatorio" << "Email es obligatorio" << "emailRequired";
-        QTest::newRow("only blanks") << "   " << "Ingresa un email válido" << "Introduce un email válido"
+        QTest::newRow("empty") << ""
+                               << "El email es obligatorio"
+                               << "Email es obligatorio"
+                               << "emailRequired";
+        QTest::newRow("only blanks") << "   "
+                                     << "Ingresa un email válido"
+                                     << "Introduce un email válido"
                                      << "emailInvalid";
-        QTest::newRow("no dot after at") << "ana@mail" << "Ingresa un email válido" << "Introduce un email válido"
+        QTest::newRow("no dot after at") << "ana@mail"
+                                         << "Ingresa un email válido"
+                                         << "Introduce un email válido"
                                          << "emailInvalid";
-        QTest::newRow("valid with blanks") << " ana@mail.com " << "" << "" << "";
+        QTest::newRow("valid with blanks") << " ana@mail.com "
+                                           << ""
+                                           << ""
+                                           << "";
     }
     void emailMessagesPerScreen() {
         QFETCH(QString, text);
@@ -56,11 +66,16 @@ private slots:
     void loginPasswordNeedsSixCharactersAsTyped_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "La contraseña es obligatoria";
-        QTest::newRow("five") << "abcde" << "La contraseña es muy corta";
-        QTest::newRow("six") << "abcdef" << "";
-        QTest::newRow("blanks count") << "  ab  " << "";
-        QTest::newRow("six blanks") << "      " << "";
+        QTest::newRow("empty") << ""
+                               << "La contraseña es obligatoria";
+        QTest::newRow("five") << "abcde"
+                              << "La contraseña es muy corta";
+        QTest::newRow("six") << "abcdef"
+                             << "";
+        QTest::newRow("blanks count") << "  ab  "
+                                      << "";
+        QTest::newRow("six blanks") << "      "
+                                    << "";
     }
     void loginPasswordNeedsSixCharactersAsTyped() {
         QFETCH(QString, text);
@@ -73,19 +88,49 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("message");
-        QTest::newRow("name empty") << "name" << "" << "" << "El nombre es obligatorio";
-        QTest::newRow("name blanks") << "name" << "   " << "" << "El nombre es obligatorio";
-        QTest::newRow("name one letter in blanks") << "name" << "  a  " << "" << "El nombre es muy corto";
-        QTest::newRow("name two letters") << "name" << "Al" << "" << "";
-        QTest::newRow("password empty") << "password" << "" << "" << "La contraseña es obligatoria";
-        QTest::newRow("password seven") << "password" << "abcdefg" << "" << "Minimo 8 caracteres";
-        QTest::newRow("password eight") << "password" << "abcdefgh" << "" << "";
-        QTest::newRow("confirmation empty") << "confirmation" << "" << "abcdefgh" << "Confirma tu contraseña";
-        QTest::newRow("confirmation differs") << "confirmation" << "abcdefgX" << "abcdefgh"
+        QTest::newRow("name empty") << "name"
+                                    << ""
+                                    << ""
+                                    << "El nombre es obligatorio";
+        QTest::newRow("name blanks") << "name"
+                                     << "   "
+                                     << ""
+                                     << "El nombre es obligatorio";
+        QTest::newRow("name one letter in blanks") << "name"
+                                                   << "  a  "
+                                                   << ""
+                                                   << "El nombre es muy corto";
+        QTest::newRow("name two letters") << "name"
+                                          << "Al"
+                                          << ""
+                                          << "";
+        QTest::newRow("password empty") << "password"
+                                        << ""
+                                        << ""
+                                        << "La contraseña es obligatoria";
+        QTest::newRow("password seven") << "password"
+                                        << "abcdefg"
+                                        << ""
+                                        << "Minimo 8 caracteres";
+        QTest::newRow("password eight") << "password"
+                                        << "abcdefgh"
+                                        << ""
+                                        << "";
+        QTest::newRow("confirmation empty") << "confirmation"
+                                            << ""
+                                            << "abcdefgh"
+                                            << "Confirma tu contraseña";
+        QTest::newRow("confirmation differs") << "confirmation"
+                                              << "abcdefgX"
+                                              << "abcdefgh"
                                               << "Las contraseñas no coinciden";
-        QTest::newRow("confirmation compared untrimmed")
-            << "confirmation" << "abcdefgh" << "abcdefgh " << "Las contraseñas no coinciden";
-        QTest::newRow("confirmation with blanks equal") << "confirmation" << " abcdefgh " << " abcdefgh "
+        QTest::newRow("confirmation compared untrimmed") << "confirmation"
+                                                         << "abcdefgh"
+                                                         << "abcdefgh "
+                                                         << "Las contraseñas no coinciden";
+        QTest::newRow("confirmation with blanks equal") << "confirmation"
+                                                        << " abcdefgh "
+                                                        << " abcdefgh "
                                                         << "";
     }
     void registerFields() {

@@ -11,7 +11,8 @@ private slots:
     void alphabetIsExactlyLettersDigitsAndFourSigns() {
         const QString &alphabet = TrialPasswordGenerator::alphabet();
         QCOMPARE(alphabet.size(), 66);
-        QCOMPARE(alphabet, QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!@#$"));
+        QCOMPARE(alphabet,
+                 QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!@#$"));
         QCOMPARE(QSet<QChar>(alphabet.cbegin(), alphabet.cend()).size(), 66);
     }
 

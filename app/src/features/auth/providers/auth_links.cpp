@@ -5,14 +5,17 @@
 
 #include <QDesktopServices>
 
-AuthLinks::AuthLinks(QUrl siteUrl, Opener opener) : m_siteUrl(std::move(siteUrl)), m_opener(std::move(opener)) {}
+AuthLinks::AuthLinks(QUrl siteUrl, Opener opener)
+    : m_siteUrl(std::move(siteUrl)), m_opener(std::move(opener)) {}
 
 std::unique_ptr<AuthLinks> AuthLinks::provide(AppScope &scope) {
     return std::make_unique<AuthLinks>(scope.get<Endpoints>().siteUrl,
                                        [](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
 
-AuthLinks *AuthLinks::create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AuthLinks>(); }
+AuthLinks *AuthLinks::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<AuthLinks>();
+}
 
 QUrl AuthLinks::pageUrl(const QString &path) const {
     QUrl url = m_siteUrl;
@@ -25,9 +28,13 @@ QUrl AuthLinks::pageUrl(const QString &path) const {
     return url;
 }
 
-bool AuthLinks::openTerms() { return open(QStringLiteral("/terms")); }
+bool AuthLinks::openTerms() {
+    return open(QStringLiteral("/terms"));
+}
 
-bool AuthLinks::openPrivacy() { return open(QStringLiteral("/privacy")); }
+bool AuthLinks::openPrivacy() {
+    return open(QStringLiteral("/privacy"));
+}
 
 bool AuthLinks::open(const QString &path) {
     const QUrl url = pageUrl(path);

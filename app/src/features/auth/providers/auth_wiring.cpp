@@ -43,18 +43,20 @@ PasswordRecovery::SendReset sendReset() {
 TrialSignUp::Deps trialDeps() {
     QPointer<AuthNotifier> auth(&AppScope::current()->get<AuthNotifier>());
     return {
-        .signUp = [auth](QString name, QString email, QString password) {
-            return signUpThrough(auth, std::move(name), std::move(email), std::move(password));
-        },
+        .signUp =
+            [auth](QString name, QString email, QString password) {
+                return signUpThrough(auth, std::move(name), std::move(email), std::move(password));
+            },
         .signIn = [auth](QString email, QString password) -> QCoro::Task<> {
             if (!auth)
                 return []() -> QCoro::Task<> { co_return; }();
             return auth->login(std::move(email), std::move(password));
         },
-        .clearError = [auth] {
-            if (auth)
-                auth->clearError();
-        },
+        .clearError =
+            [auth] {
+                if (auth)
+                    auth->clearError();
+            },
         .generator = {},
     };
 }

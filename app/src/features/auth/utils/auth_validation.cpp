@@ -26,7 +26,9 @@ const std::array<StrengthLevel, 5> kLevels{{
     {"Muy fuerte", 0xFF00E676},
 }};
 
-bool hasAny(const QString &text, auto predicate) { return std::any_of(text.cbegin(), text.cend(), predicate); }
+bool hasAny(const QString &text, auto predicate) {
+    return std::any_of(text.cbegin(), text.cend(), predicate);
+}
 
 // The same two checks on every e-mail field; only the wording differs between screens.
 QString emailMessage(const QString &text, const QString &empty, const QString &invalid) {
@@ -44,7 +46,8 @@ bool isValidEmail(const QString &text) {
 }
 
 QString loginEmail(const QString &text) {
-    return emailMessage(text, QStringLiteral("El email es obligatorio"), QStringLiteral("Ingresa un email válido"));
+    return emailMessage(text, QStringLiteral("El email es obligatorio"),
+                        QStringLiteral("Ingresa un email válido"));
 }
 
 QString loginPassword(const QString &text) {
@@ -64,7 +67,9 @@ QString registerName(const QString &text) {
     return {};
 }
 
-QString registerEmail(const QString &text) { return loginEmail(text); }
+QString registerEmail(const QString &text) {
+    return loginEmail(text);
+}
 
 QString registerPassword(const QString &text) {
     if (text.isEmpty())
@@ -83,7 +88,8 @@ QString registerConfirmation(const QString &confirmation, const QString &passwor
 }
 
 QString trialEmail(const QString &text) {
-    return emailMessage(text, QStringLiteral("Email es obligatorio"), QStringLiteral("Introduce un email válido"));
+    return emailMessage(text, QStringLiteral("Email es obligatorio"),
+                        QStringLiteral("Introduce un email válido"));
 }
 
 QString recoveryEmailKey(const QString &text) {
@@ -105,8 +111,12 @@ int passwordStrength(const QString &password) {
     return level;
 }
 
-QString strengthLabel(int level) { return QString::fromUtf8(kLevels[std::clamp(level, 0, 4)].label); }
+QString strengthLabel(int level) {
+    return QString::fromUtf8(kLevels[std::clamp(level, 0, 4)].label);
+}
 
-QColor strengthColor(int level) { return QColor::fromRgba(kLevels[std::clamp(level, 0, 4)].color); }
+QColor strengthColor(int level) {
+    return QColor::fromRgba(kLevels[std::clamp(level, 0, 4)].color);
+}
 
 } // namespace AuthValidation

@@ -3,10 +3,13 @@
 #include <QRandomGenerator>
 
 namespace {
-const QString kAlphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!@#$");
+const QString kAlphabet =
+    QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!@#$");
 } // namespace
 
-const QString &TrialPasswordGenerator::alphabet() { return kAlphabet; }
+const QString &TrialPasswordGenerator::alphabet() {
+    return kAlphabet;
+}
 
 TrialPasswordGenerator::TrialPasswordGenerator()
     : m_source([] { return std::uint32_t(QRandomGenerator::system()->generate()); }) {}
