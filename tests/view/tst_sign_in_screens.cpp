@@ -101,8 +101,9 @@ class TestSignInScreens : public QObject {
         ~Fixture() {
             // The shell's home page starts the server list's load and latency probes; they must
             // end before the scope that owns them goes away.
-            if (scope.has<ServersNotifier>())
-                QTest::qWaitFor([&] { return !scope.get<ServersNotifier>().state().isLoading(); }, 20000);
+            if (scope.has<ServersNotifier>() &&
+                !QTest::qWaitFor([&] { return !scope.get<ServersNotifier>().state().isLoading(); }, 20000))
+                qWarning("the server list was still loading when the test ended");
             view.reset();
             AppScope::setCurrent(nullptr);
         }
