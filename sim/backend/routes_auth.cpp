@@ -89,6 +89,13 @@ public:
     }
 
     void registerRoutes(SimContext &ctx) {
+        // The data routes accept the sessions handed out here, and no longer one signed out.
+        ctx.setSessionResolver([this](const SimRequest &r) -> std::optional<QString> {
+            const auto it = m_sessions.constFind(sessionToken(r));
+            if (it == m_sessions.constEnd() || !m_accounts.contains(*it))
+                return std::nullopt;
+            return m_accounts.value(*it).credentialId;
+        });
         ctx.route("GET", "/api/auth/csrf", [this](const SimRequest &) { return csrf(); });
         ctx.route("POST", "/api/auth/signin/mobile-credentials",
                   [this](const SimRequest &r) { return signIn(r); });

@@ -88,6 +88,15 @@ public:
     // Called on POST /__control/reset so areas can drop their own state.
     void onReset(std::function<void()> fn) { m_resetHooks.push_back(std::move(fn)); }
 
+    // The sign-in area tells the other areas whose session a request carries: the VPN credential
+    // identifier of its account, or nullopt when the request has no live session.
+    using SessionResolver = std::function<std::optional<QString>(const SimRequest &)>;
+    void setSessionResolver(SessionResolver resolver) { m_sessionResolver = std::move(resolver); }
+    bool hasSessionResolver() const { return bool(m_sessionResolver); }
+    std::optional<QString> sessionCredential(const SimRequest &request) const {
+        return m_sessionResolver ? m_sessionResolver(request) : std::nullopt;
+    }
+
     // A fixture file's bytes (empty when missing; the miss is printed to stderr).
     QByteArray fixture(const QString &name) const;
     QJsonValue fixtureJson(const QString &name) const;
@@ -112,6 +121,7 @@ private:
     std::vector<Route> m_routes;
     std::vector<SimScript> m_scripts;
     std::vector<std::function<void()>> m_resetHooks;
+    SessionResolver m_sessionResolver;
     QJsonArray m_requests;
     QJsonArray m_unexpected;
 };
