@@ -16,7 +16,10 @@
 #include <QHostAddress>
 #include <QSaveFile>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/prctl.h>
 
 // One line per area of the backend; each lives in routes_<area>.cpp.
 void registerControlRoutes(SimContext &ctx);
@@ -32,6 +35,8 @@ static void (*const kRouteAreas[])(SimContext &) = {
 };
 
 int main(int argc, char **argv) {
+    // Ends with the process that started it (a test killed by its time-out leaves no stand-in behind).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("qorvane-backend-sim");
 
