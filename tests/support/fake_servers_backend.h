@@ -25,6 +25,8 @@ public:
     }
     QCoro::Task<std::optional<int>> measureLatency(QString host, int) override {
         ++latencyProbes;
+        if (latencyDelay.count() > 0)
+            co_await m_clock.sleepFor(latencyDelay);
         const auto it = latency.constFind(host);
         co_return it == latency.constEnd() ? std::nullopt : std::optional<int>(*it);
     }
@@ -47,6 +49,7 @@ public:
     QJsonArray servers;
     bool fetchFails = false;
     std::chrono::milliseconds fetchDelay{0};
+    std::chrono::milliseconds latencyDelay{0};
     QHash<QString, int> latency;
     std::optional<QList<QJsonObject>> stored;
     int fetches = 0;

@@ -392,6 +392,21 @@ private slots:
         QCOMPARE(f.backend.cacheWrites, 1);
     }
 
+    void repositoryGoneWhileProbesRunIsLeftAlone() {
+        ManualClock clock;
+        FakeServersBackend backend(clock);
+        backend.servers = QJsonArray{server("a"), server("b")};
+        backend.latency = {{"a.example.test", 30}};
+        backend.latencyDelay = 2s;
+        auto repository = std::make_unique<ServerRepository>(backend, clock, 5min);
+        auto load = repository->getServers(true);
+        QVERIFY(!load.isReady());
+        repository.reset();
+        clock.advance(2s); // the probes answer after their owner is gone
+        QVERIFY(load.isReady());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(std::move(load)));
+    }
+
     void stateChangesAreAnnouncedOncePerRealChange() {
         Fixture f;
         f.backend.servers = QJsonArray{server("a")};

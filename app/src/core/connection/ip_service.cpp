@@ -125,12 +125,17 @@ std::optional<IpInfo> IpService::readAnswer(const QByteArray &body, QString *why
 }
 
 QCoro::Task<std::optional<IpInfo>> IpService::askServices() {
-    for (const QUrl &service : m_services) {
+    const std::weak_ptr<int> alive = m_alive;
+    const QList<QUrl> services = m_services;
+    for (const QUrl &service : services) {
+        if (alive.expired())
+            co_return std::nullopt;
         QString why;
         try {
             HttpRequest request;
             request.path = service.toString(QUrl::FullyEncoded);
-            const HttpResponse reply = co_await m_client->send(std::move(request));
+            auto send = m_client->send(std::move(request));
+            const HttpResponse reply = co_await std::move(send);
             bool failed = false;
             if (auto info = readAnswer(reply.body, &why, &failed))
                 co_return info;
@@ -149,8 +154,10 @@ QCoro::Task<std::optional<IpInfo>> IpService::askServices() {
 QCoro::Task<std::optional<IpInfo>> IpService::fetchRealIp(bool forceRefresh) {
     if (!forceRefresh && m_realIp && m_realIpAt && m_clock.now() - *m_realIpAt < m_timings.realIpFreshFor)
         co_return m_realIp;
-    std::optional<IpInfo> answer = co_await askServices();
-    if (answer) {
+    const std::weak_ptr<int> alive = m_alive;
+    auto ask = askServices();
+    std::optional<IpInfo> answer = co_await std::move(ask);
+    if (answer && !alive.expired()) {
         m_realIp = answer;
         m_realIpAt = m_clock.now();
     }
@@ -158,7 +165,8 @@ QCoro::Task<std::optional<IpInfo>> IpService::fetchRealIp(bool forceRefresh) {
 }
 
 QCoro::Task<std::optional<IpInfo>> IpService::fetchVpnIp() {
-    co_return co_await askServices();
+    auto ask = askServices();
+    co_return co_await std::move(ask);
 }
 
 void IpService::invalidate() {
@@ -170,8 +178,10 @@ QCoro::Task<std::optional<int>> IpService::measureLatency(QString host, int port
     if (m_latency.contains(host) && m_latencyAt.contains(host) &&
         m_clock.now() - m_latencyAt.value(host) < m_timings.latencyFreshFor)
         co_return m_latency.value(host);
-    const std::optional<int> ms = co_await m_prober.connectTime(host, port, m_timings.tcpConnectLimit);
-    if (ms) {
+    const std::weak_ptr<int> alive = m_alive;
+    auto probe = m_prober.connectTime(host, port, m_timings.tcpConnectLimit);
+    const std::optional<int> ms = co_await std::move(probe);
+    if (ms && !alive.expired()) {
         m_latency.insert(host, *ms);
         m_latencyAt.insert(host, m_clock.now());
     }

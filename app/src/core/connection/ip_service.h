@@ -67,4 +67,6 @@ private:
     std::optional<Clock::ms> m_realIpAt;
     QHash<QString, int> m_latency;
     QHash<QString, Clock::ms> m_latencyAt;
+    // Answers may arrive after the service is gone (end of run): they must not touch it then.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -24,8 +24,11 @@ QCoro::Task<QList<ServerModel>> ServerRepository::getServers(bool force) {
 }
 
 QCoro::Task<QList<ServerModel>> ServerRepository::fetchAndPing() {
+    const std::weak_ptr<int> alive = m_alive;
     auto fetch = m_backend.fetchServers();
     const QCborArray entries = co_await std::move(fetch);
+    if (alive.expired())
+        throw std::runtime_error("server list fetch outlived its repository");
     QList<ServerModel> servers;
     servers.reserve(entries.size());
     for (const QCborValue &entry : entries) {
@@ -45,6 +48,8 @@ QCoro::Task<QList<ServerModel>> ServerRepository::fetchAndPing() {
         if (ms)
             servers[i] = servers[i].copyWith(*ms);
     }
+    if (alive.expired())
+        throw std::runtime_error("server list fetch outlived its repository");
 
     m_servers = servers;
     m_fetchedAt = m_clock.now();

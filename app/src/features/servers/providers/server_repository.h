@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class ServersBackend;
@@ -30,4 +31,6 @@ private:
     Clock::ms m_freshness;
     QList<ServerModel> m_servers;
     std::optional<Clock::ms> m_fetchedAt;
+    // Probes may answer after the repository is gone (end of run): they must not touch it then.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
