@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLocalServer>
+
+#include <unistd.h>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -206,6 +209,25 @@ private slots:
                                                   QStringLiteral("qorvane://servers"))));
         QVERIFY(runTask(DeepLinkService::isAnswered(socket)));
         QVERIFY(!runTask(DeepLinkService::isAnswered(m_dir.filePath(QStringLiteral("nobody.sock")))));
+    }
+
+    void linkSocketInAFolderOfAnotherUserIsNeitherOpenedNorUsed() {
+        if (::getuid() != 0)
+            QSKIP("needs root to hand a folder to another user");
+        const QString folder = m_dir.filePath(QStringLiteral("foreign"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        const QString socket = folder + QStringLiteral("/app.sock");
+        ScriptedSessionSource session;
+        Router router(Router::Deps{[&session] { return session.phase(); }, [] { return false; }});
+        DeepLinkService links(router, QStringLiteral("app.qorvane.test"));
+        QVERIFY(!links.listen(socket));
+        QVERIFY(!QFileInfo::exists(socket));
+
+        // Even a socket that answers there gets no link from us.
+        QLocalServer planted;
+        QVERIFY(planted.listen(socket));
+        QVERIFY(!runTask(DeepLinkService::forward(socket, QStringLiteral("qorvane://servers"))));
     }
 
     void screensPlugInByFileName() {

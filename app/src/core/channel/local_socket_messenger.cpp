@@ -1,5 +1,7 @@
 #include "core/channel/local_socket_messenger.h"
 
+#include "core/channel/socket_directory.h"
+
 #include "core/channel/channel_frame.h"
 #include "shared/services/debug_log.h"
 
@@ -7,7 +9,6 @@
 #include <QLocalSocket>
 
 #include <coroutine>
-#include <unistd.h>
 
 namespace {
 
@@ -263,20 +264,8 @@ void LocalSocketMessenger::closeConnection(ChannelReply::Kind failWith, const QS
 }
 
 bool LocalSocketMessenger::socketDirectoryIsPrivate(QString &why) const {
-    const QFileInfo dir(QFileInfo(m_path).absolutePath());
-    if (!dir.isDir()) {
-        why = QStringLiteral("the engine is not running (no socket directory)");
-        return false;
-    }
-    if (dir.ownerId() != ::getuid()) {
-        why = QStringLiteral("the engine's socket directory belongs to another user");
-        return false;
-    }
-    constexpr auto kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                             QFile::WriteOther | QFile::ExeOther;
-    if (dir.permissions() & kOthers) {
-        why = QStringLiteral("the engine's socket directory is open to other users");
-        return false;
-    }
-    return true;
+    if (::socketDirectoryIsPrivate(m_path, why))
+        return true;
+    why = QStringLiteral("the engine is not usable: ") + why;
+    return false;
 }

@@ -1,5 +1,7 @@
 #include "core/router/deep_link_service.h"
 
+#include "core/channel/socket_directory.h"
+
 #include "core/channel/channel_frame.h"
 #include "core/channel/frame_codec.h"
 #include "core/config/endpoints.h"
@@ -52,6 +54,10 @@ bool DeepLinkService::listen(const QString &socketPath) {
     const QFileInfo info(socketPath);
     QDir().mkpath(info.absolutePath());
     QFile::setPermissions(info.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QString why; !socketDirectoryIsPrivate(socketPath, why)) {
+        DebugLog::instance().log(kTag, QStringLiteral("Canal de enlaces no abierto"), why);
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath)) {
@@ -102,6 +108,9 @@ QCoro::Task<bool> DeepLinkService::isAnswered(QString socketPath, std::chrono::m
 }
 
 QCoro::Task<bool> DeepLinkService::forward(QString socketPath, QString link, std::chrono::milliseconds limit) {
+    // A link goes only to a socket of this user's own running instance.
+    if (QString why; !socketDirectoryIsPrivate(socketPath, why))
+        co_return false;
     QLocalSocket socket;
     // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
     const bool connected = co_await qCoro(socket).connectToServer(socketPath, QIODevice::ReadWrite, limit);
