@@ -8,6 +8,7 @@
 #include "core/theme/theme_mode_notifier.h"
 #include "data/services/preference_store.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
+#include "support/app_view.h"
 #include "support/connection_test_fixture.h"
 #include "support/scripted_session_source.h"
 #include "support/test_support.h"
@@ -59,34 +60,16 @@ private:
         }
 
         bool show(int width, int height) {
-            view = std::make_unique<QQuickView>();
-            view->engine()->addImportPath(QStringLiteral(QORVANE_QML_DIR));
-            view->setResizeMode(QQuickView::SizeRootObjectToView);
-            QQmlComponent component(view->engine());
-            component.setData("import Qorvane.App\nQorvaneApp {}\n", QUrl());
-            QObject *root = component.create();
-            if (!root) {
-                qWarning().noquote() << component.errorString();
+            QString error;
+            view = showAppView(width, height, &error);
+            if (!view) {
+                qWarning().noquote() << error;
                 return false;
             }
-            view->setContent(QUrl(), &component, root);
-            view->resize(width, height);
-            view->show();
-            return QTest::qWaitForWindowExposed(view.get());
+            return true;
         }
 
-        // Repeater delegates are not QObject children of what holds them: walk the item tree.
-        static QQuickItem *findIn(QQuickItem *item, const QString &name) {
-            if (!item)
-                return nullptr;
-            if (item->objectName() == name)
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = findIn(child, name))
-                    return found;
-            return nullptr;
-        }
-        QQuickItem *find(const QString &name) const { return findIn(view->rootObject(), name); }
+        QQuickItem *find(const QString &name) const { return findItem(view->rootObject(), name); }
         bool visible(const QString &name) const {
             QQuickItem *item = find(name);
             return item && item->isVisible();

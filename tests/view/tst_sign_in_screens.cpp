@@ -14,6 +14,7 @@
 #include "features/auth/providers/auth_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "platform/google/google_sign_in.h"
+#include "support/app_view.h"
 #include "support/backend_sim.h"
 #include "support/test_support.h"
 
@@ -80,21 +81,12 @@ class TestSignInScreens : public QObject {
             AppScope::setCurrent(&scope);
             runTask(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("es")));
 
-            view = std::make_unique<QQuickView>();
-            view->engine()->addImportPath(QStringLiteral(QORVANE_QML_DIR));
-            view->setResizeMode(QQuickView::SizeRootObjectToView);
-            QQmlComponent component(view->engine());
-            component.setData("import Qorvane.App\nQorvaneApp {}\n", QUrl());
-            QObject *root = component.create();
-            if (!root) {
-                qWarning().noquote() << component.errorString();
+            QString error;
+            view = showAppView(width, height, &error);
+            if (!view) {
+                qWarning().noquote() << error;
                 return false;
             }
-            view->setContent(QUrl(), &component, root);
-            view->resize(width, height);
-            view->show();
-            if (!QTest::qWaitForWindowExposed(view.get()))
-                return false;
             // The splash checks the (absent) session and lands on the welcome page.
             return QTest::qWaitFor([&] { return settledOn(QStringLiteral("welcomeScreen")); }, 10000);
         }
@@ -108,19 +100,9 @@ class TestSignInScreens : public QObject {
             AppScope::setCurrent(nullptr);
         }
 
-        static QQuickItem *findIn(QQuickItem *item, const QString &name) {
-            if (!item)
-                return nullptr;
-            if (item->objectName() == name)
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = findIn(child, name))
-                    return found;
-            return nullptr;
-        }
-        QQuickItem *find(const QString &name) const { return findIn(view->rootObject(), name); }
+        QQuickItem *find(const QString &name) const { return findItem(view->rootObject(), name); }
         QQuickItem *find(const QString &parent, const QString &name) const {
-            return findIn(find(parent), name);
+            return findItem(find(parent), name);
         }
         bool shown(const QString &name) const {
             QQuickItem *item = find(name);

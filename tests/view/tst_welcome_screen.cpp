@@ -5,6 +5,7 @@
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/preference_store.h"
+#include "support/app_view.h"
 #include "support/scripted_session_source.h"
 #include "support/test_support.h"
 
@@ -46,38 +47,19 @@ class TestWelcomeScreen : public QObject {
         }
 
         bool showWelcome(int width, int height) {
-            view = std::make_unique<QQuickView>();
-            view->engine()->addImportPath(QStringLiteral(QORVANE_QML_DIR));
-            view->setResizeMode(QQuickView::SizeRootObjectToView);
-            QQmlComponent component(view->engine());
-            component.setData("import Qorvane.App\nQorvaneApp {}\n", QUrl());
-            QObject *root = component.create();
-            if (!root) {
-                qWarning().noquote() << component.errorString();
+            QString error;
+            view = showAppView(width, height, &error);
+            if (!view) {
+                qWarning().noquote() << error;
                 return false;
             }
-            view->setContent(QUrl(), &component, root);
-            view->resize(width, height);
-            view->show();
-            if (!QTest::qWaitForWindowExposed(view.get()))
-                return false;
             if (!QTest::qWaitFor([&] { return session->checks == 1; }))
                 return false;
             session->drivePhase(SignInPhase::SignedOut);
             return QTest::qWaitFor([&] { return find(QStringLiteral("welcomeScreen")) != nullptr; });
         }
 
-        static QQuickItem *findIn(QQuickItem *item, const QString &name) {
-            if (!item)
-                return nullptr;
-            if (item->objectName() == name)
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = findIn(child, name))
-                    return found;
-            return nullptr;
-        }
-        QQuickItem *find(const QString &name) const { return findIn(view->rootObject(), name); }
+        QQuickItem *find(const QString &name) const { return findItem(view->rootObject(), name); }
         Router &router() { return scope.get<Router>(); }
 
         void click(const QString &name) {

@@ -7,6 +7,7 @@
 #include "data/services/memory_secure_store.h"
 #include "data/services/preference_store.h"
 #include "features/auth/providers/auth_notifier.h"
+#include "support/app_view.h"
 #include "support/backend_sim.h"
 #include "support/connection_test_fixture.h"
 #include "support/test_support.h"
@@ -48,17 +49,9 @@ private:
             AppScope::setCurrent(&scope);
             runTask(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
 
-            view = std::make_unique<QQuickView>();
-            view->engine()->addImportPath(QStringLiteral(QORVANE_QML_DIR));
-            view->setResizeMode(QQuickView::SizeRootObjectToView);
-            QQmlComponent component(view->engine());
-            component.setData("import Qorvane.App\nQorvaneApp {}\n", QUrl());
-            QObject *root = component.create();
-            QVERIFY2(root, qPrintable(component.errorString()));
-            view->setContent(QUrl(), &component, root);
-            view->resize(1100, 720);
-            view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QString error;
+            view = showAppView(1100, 720, &error);
+            QVERIFY2(view, qPrintable(error));
         }
         ~Fixture() {
             view.reset();
