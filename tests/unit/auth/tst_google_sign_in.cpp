@@ -75,7 +75,8 @@ private slots:
         QCOMPARE(account->email, QString("demo@qorvane.test"));
         QCOMPARE(account->displayName, std::optional<QString>("Demo Qorvane"));
         QVERIFY(account->idToken && account->idToken->count('.') == 2);
-        QCOMPARE(browser.callbackStatus, 200);
+        // The page the browser shows after the redirect may arrive after the sign-in has ended.
+        QTRY_COMPARE(browser.callbackStatus, 200);
 
         const QUrlQuery query(browser.lastUrl);
         QCOMPARE(query.queryItemValue("code_challenge_method"), QString("S256"));
