@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -50,4 +52,13 @@ template <typename T> T runTask(QCoro::Task<T> task) {
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*value);
+}
+
+// A loopback port that nothing listens on.
+inline quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
 }

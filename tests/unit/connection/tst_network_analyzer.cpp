@@ -17,15 +17,6 @@ Q_DECLARE_METATYPE(OptKinds)
 
 namespace {
 
-// A loopback port that nothing listens on.
-quint16 closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
 SocketNetworkProbes::Timings quickTimings() {
     return {1000ms, 1000ms, 1000ms, 1000ms};
 }

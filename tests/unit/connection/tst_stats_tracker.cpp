@@ -63,14 +63,6 @@ SpeedSample sample(double down, double up) {
     return s;
 }
 
-quint16 closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
 } // namespace
 
 class TestStatsTracker : public QObject {

@@ -91,14 +91,6 @@ private:
     QSslKey m_key;
 };
 
-quint16 closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
 } // namespace
 
 class TestHttpClient : public QObject {
