@@ -88,7 +88,8 @@ double median(std::vector<double> v) {
 struct Rig {
     SystemClock clock;
     QTemporaryDir dir;
-    std::unique_ptr<PreferenceStore> prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
+    std::unique_ptr<PreferenceStore> prefs =
+        PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
     NoConnectivity connectivity;
     OpenNetwork probes;
     NetworkAnalyzer analyzer{connectivity, probes, clock};
@@ -113,7 +114,8 @@ struct EngineProcess {
         script.write(R"({"tunnels": [{"polls": ["connected"]}], "stats": {"intervalMs": 0}})");
         script.close();
         process.setProgram(QStringLiteral(QORVANE_ENGINE_SIM));
-        process.setArguments({QStringLiteral("--socket"), socketPath(), QStringLiteral("--script"), script.fileName()});
+        process.setArguments(
+            {QStringLiteral("--socket"), socketPath(), QStringLiteral("--script"), script.fileName()});
         process.start();
         if (!process.waitForStarted(5000))
             return false;
@@ -149,8 +151,8 @@ QCoro::Task<> measure(const char *what, VpnService &engine, SmartProtocolSelecto
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
-        const auto info = co_await chain.connectWithFallback(links(), [](const FallbackProgress &) {}, twoProtocols,
-                                                             server, [] { return false; });
+        const auto info = co_await chain.connectWithFallback(
+            links(), [](const FallbackProgress &) {}, twoProtocols, server, [] { return false; });
         overheads.push_back(double(t.nsecsElapsed()) / 1e6 - 1000.0);
         if (!info)
             exitCode = 1;
@@ -168,8 +170,8 @@ QCoro::Task<> measure(const char *what, VpnService &engine, SmartProtocolSelecto
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
-        co_await fast.connectWithFallback(links(), [](const FallbackProgress &) {}, oneProtocol, server,
-                                          [] { return false; });
+        co_await fast.connectWithFallback(
+            links(), [](const FallbackProgress &) {}, oneProtocol, server, [] { return false; });
         costs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::printf("%s, zero poll pause: one successful attempt: median %.4f ms over %d runs\n", what,

@@ -19,18 +19,19 @@ constexpr int kServers = 10000;
 constexpr int kRuns = 15;
 
 QByteArray makeReply() {
-    static const char *countries[][2] = {{"Germany", "DE"}, {"Spain", "ES"}, {"Japan", "JP"}, {"Brazil", "BR"},
-                                         {"United States", "US"}, {"Netherlands", "NL"}};
+    static const char *countries[][2] = {{"Germany", "DE"}, {"Spain", "ES"},         {"Japan", "JP"},
+                                         {"Brazil", "BR"},  {"United States", "US"}, {"Netherlands", "NL"}};
     QByteArray body = "{\"servers\":[";
     for (int i = 0; i < kServers; ++i) {
         const auto &c = countries[i % 6];
         if (i)
             body += ',';
-        body += QStringLiteral("{\"id\":\"srv-%1\",\"name\":\"%2 %1\",\"country\":\"%2\",\"countryCode\":\"%3\","
-                               "\"hostname\":\"s%1.example.net\",\"cpuLoad\":%4,\"ramLoad\":%5.5,"
-                               "\"protocols\":[\"vless\",\"hysteria2\",\"wireguard\"],\"cdnUrl\":\"cdn%1.example.net\","
-                               "\"ping\":%6.4,\"ports\":{\"standard\":443,\"restricted\":2053,\"cdn\":2096,"
-                               "\"hysteria2\":8443}}")
+        body += QStringLiteral(
+                    "{\"id\":\"srv-%1\",\"name\":\"%2 %1\",\"country\":\"%2\",\"countryCode\":\"%3\","
+                    "\"hostname\":\"s%1.example.net\",\"cpuLoad\":%4,\"ramLoad\":%5.5,"
+                    "\"protocols\":[\"vless\",\"hysteria2\",\"wireguard\"],\"cdnUrl\":\"cdn%1.example.net\","
+                    "\"ping\":%6.4,\"ports\":{\"standard\":443,\"restricted\":2053,\"cdn\":2096,"
+                    "\"hysteria2\":8443}}")
                     .arg(i)
                     .arg(QLatin1String(c[0]), QLatin1String(c[1]))
                     .arg(i % 100)

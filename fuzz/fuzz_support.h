@@ -33,8 +33,8 @@ inline QByteArray bytes(const uint8_t *data, size_t size) {
 
 } // namespace Fuzz
 
-#define FUZZ_CHECK(cond)                                                                                          \
-    do {                                                                                                          \
-        if (!(cond))                                                                                              \
-            Fuzz::fail(#cond, __FILE__, __LINE__);                                                                \
+#define FUZZ_CHECK(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond))                                                                                         \
+            Fuzz::fail(#cond, __FILE__, __LINE__);                                                           \
     } while (0)

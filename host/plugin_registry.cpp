@@ -43,10 +43,12 @@ NativePlugin::NativePlugin(QString className, QString kind, bool inert, QObject 
 }
 
 PackageInfoPlugin::PackageInfoPlugin(QObject *parent)
-    : NativePlugin(QStringLiteral("PackageInfoPlugin"), QStringLiteral("application package information"), false,
-                   parent) {}
+    : NativePlugin(QStringLiteral("PackageInfoPlugin"), QStringLiteral("application package information"),
+                   false, parent) {}
 
-QString PackageInfoPlugin::version() const { return QCoreApplication::applicationVersion(); }
+QString PackageInfoPlugin::version() const {
+    return QCoreApplication::applicationVersion();
+}
 
 WindowControlPlugin::WindowControlPlugin(QQuickView &window, QObject *parent)
     : NativePlugin(QStringLiteral("WindowControlPlugin"), QStringLiteral("window control"), false, parent),
@@ -65,9 +67,13 @@ void WindowControlPlugin::focus() {
     m_window.requestActivate();
 }
 
-void WindowControlPlugin::setTitle(const QString &title) { m_window.setTitle(title); }
+void WindowControlPlugin::setTitle(const QString &title) {
+    m_window.setTitle(title);
+}
 
-void WindowControlPlugin::resize(int width, int height) { m_window.resize(width, height); }
+void WindowControlPlugin::resize(int width, int height) {
+    m_window.resize(width, height);
+}
 
 PluginRegistry::PluginRegistry(QQuickView &window, QObject *parent) : QObject(parent), m_window(window) {}
 

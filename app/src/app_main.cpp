@@ -34,12 +34,8 @@ struct Seed {
 };
 
 const Seed kSeed[] = {
-    {PrefKey::killSwitch, false},
-    {PrefKey::autoConnect, false},
-    {PrefKey::selectedProtocol, "Auto"},
-    {PrefKey::dnsServer, "Qorvane DNS"},
-    {PrefKey::themeMode, "dark"},
-    {PrefKey::onboardingDone, false},
+    {PrefKey::killSwitch, false},        {PrefKey::autoConnect, false}, {PrefKey::selectedProtocol, "Auto"},
+    {PrefKey::dnsServer, "Qorvane DNS"}, {PrefKey::themeMode, "dark"},  {PrefKey::onboardingDone, false},
     {PrefKey::blockAds, false},
 };
 
@@ -52,9 +48,13 @@ AppMain::~AppMain() {
         QCoreApplication::removeTranslator(m_translator.get());
 }
 
-std::unique_ptr<AppMain> AppMain::provide(AppScope &scope) { return std::make_unique<AppMain>(scope); }
+std::unique_ptr<AppMain> AppMain::provide(AppScope &scope) {
+    return std::make_unique<AppMain>(scope);
+}
 
-AppMain *AppMain::create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AppMain>(); }
+AppMain *AppMain::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<AppMain>();
+}
 
 void AppMain::start(QQmlEngine *engine) {
     if (AppScope::hasCurrent())
@@ -77,7 +77,8 @@ QCoro::Task<void> AppMain::run(QStringList arguments, QString platformLanguage) 
     const QString link = DeepLink::fromArguments(arguments);
     if (!link.isEmpty() && co_await DeepLinkService::forward(endpoints.appSocket, link)) {
         DebugLog::instance().log(kTag, QStringLiteral("Enlace entregado a la instancia abierta"));
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
         co_return;
     }
     if (!self)
@@ -88,7 +89,8 @@ QCoro::Task<void> AppMain::run(QStringList arguments, QString platformLanguage) 
         co_return;
     LocaleNotifier &locale = m_scope.get<LocaleNotifier>();
     installToolkitTranslations(locale.language());
-    connect(&locale, &LocaleNotifier::changed, this, [this, &locale] { installToolkitTranslations(locale.language()); });
+    connect(&locale, &LocaleNotifier::changed, this,
+            [this, &locale] { installToolkitTranslations(locale.language()); });
 
     DeepLinkService &links = m_scope.get<DeepLinkService>();
     links.setInitialLink(link);
@@ -118,9 +120,10 @@ QCoro::Task<bool> AppMain::seedDefaultPreferences(PreferenceStore &prefs) {
         const QString key = QString::fromLatin1(entry.key);
         if (prefs.containsKey(key))
             continue;
-        const bool saved = std::holds_alternative<bool>(entry.value)
-                               ? co_await prefs.setBool(key, std::get<bool>(entry.value))
-                               : co_await prefs.setString(key, QString::fromLatin1(std::get<const char *>(entry.value)));
+        const bool saved =
+            std::holds_alternative<bool>(entry.value)
+                ? co_await prefs.setBool(key, std::get<bool>(entry.value))
+                : co_await prefs.setString(key, QString::fromLatin1(std::get<const char *>(entry.value)));
         allSaved = allSaved && saved;
     }
     co_return allSaved;
@@ -139,7 +142,8 @@ void AppMain::installToolkitTranslations(const QString &language) {
         m_translator.reset();
     }
     auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator.get());
         m_translator = std::move(translator);
     }

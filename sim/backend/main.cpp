@@ -44,7 +44,8 @@ int main(int argc, char **argv) {
     parser.addHelpOption();
     const QCommandLineOption portFileOpt("port-file", "Write the listening port to this file.", "path");
     const QCommandLineOption portOpt("port", "Port to listen on (0: any free port).", "port", "0");
-    const QCommandLineOption fixturesOpt("fixtures", "Folder of fixture files.", "dir", QORVANE_BACKEND_FIXTURES);
+    const QCommandLineOption fixturesOpt("fixtures", "Folder of fixture files.", "dir",
+                                         QORVANE_BACKEND_FIXTURES);
     parser.addOptions({portFileOpt, portOpt, fixturesOpt});
     parser.process(app);
 

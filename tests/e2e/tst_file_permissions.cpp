@@ -28,7 +28,9 @@ int modeOf(const QString &path) {
     return int(info.st_mode & 07777);
 }
 
-QString octal(int mode) { return QStringLiteral("0%1").arg(mode, 0, 8); }
+QString octal(int mode) {
+    return QStringLiteral("0%1").arg(mode, 0, 8);
+}
 
 } // namespace
 
@@ -100,7 +102,8 @@ private slots:
         QVERIFY(store);
         QCOMPARE(octal(modeOf(path)), octal(0600));
         QCOMPARE(octal(modeOf(folder)), octal(0700));
-        store->storeFromReply(QUrl(QStringLiteral("http://127.0.0.1/")), {QByteArrayLiteral("other=1; Path=/")});
+        store->storeFromReply(QUrl(QStringLiteral("http://127.0.0.1/")),
+                              {QByteArrayLiteral("other=1; Path=/")});
         QCOMPARE(octal(modeOf(path)), octal(0600));
     }
 

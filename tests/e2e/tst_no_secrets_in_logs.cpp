@@ -173,7 +173,8 @@ private slots:
         {
             AppScope scope;
             scope.override<Endpoints>(std::make_unique<Endpoints>(Endpoints::fromEnvironment(environment())));
-            scope.override<PreferenceStore>(PreferenceStore::load(m_home.filePath(QStringLiteral("prefs.json"))));
+            scope.override<PreferenceStore>(
+                PreferenceStore::load(m_home.filePath(QStringLiteral("prefs.json"))));
             scope.override<SecureStore>(std::make_unique<MemorySecureStore>());
 
             AuthNotifier &auth = scope.get<AuthNotifier>();
@@ -210,11 +211,14 @@ private slots:
 
         QStringList logText;
         for (const LogEntry &entry : std::as_const(entries))
-            logText << entry.tag + QLatin1Char(' ') + entry.message + QLatin1Char(' ') + entry.details.value_or(QString());
+            logText << entry.tag + QLatin1Char(' ') + entry.message + QLatin1Char(' ') +
+                           entry.details.value_or(QString());
         const QStringList inLog = leaksIn(logText.join(QLatin1Char('\n')), secrets);
-        QVERIFY2(inLog.isEmpty(), qPrintable(QStringLiteral("secrets in debug log entries: ") + inLog.join(u", ")));
+        QVERIFY2(inLog.isEmpty(),
+                 qPrintable(QStringLiteral("secrets in debug log entries: ") + inLog.join(u", ")));
         const QStringList inOutput = leaksIn(printed, secrets);
-        QVERIFY2(inOutput.isEmpty(), qPrintable(QStringLiteral("secrets in printed output: ") + inOutput.join(u", ")));
+        QVERIFY2(inOutput.isEmpty(),
+                 qPrintable(QStringLiteral("secrets in printed output: ") + inOutput.join(u", ")));
     }
 
 private:

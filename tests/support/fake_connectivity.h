@@ -5,7 +5,8 @@
 // Connectivity played by the test: set what the platform answers, or drive a change event.
 class FakeConnectivity : public Connectivity {
 public:
-    explicit FakeConnectivity(std::optional<Kinds> kinds = Kinds{ConnectionKind::wifi}) : m_kinds(std::move(kinds)) {}
+    explicit FakeConnectivity(std::optional<Kinds> kinds = Kinds{ConnectionKind::wifi})
+        : m_kinds(std::move(kinds)) {}
 
     std::optional<Kinds> currentKinds() const override {
         ++queries;

@@ -33,11 +33,10 @@ struct MessengerHolder {
 // one, fed by driveStats().
 class FakeVpnService : private fakedetail::MessengerHolder, public VpnService {
 public:
-
     struct Call {
-        QString method;         // "connect", "getStatus", "disconnect"
-        Clock::ms at;           // virtual time of the call
-        ConnectArgs args;       // for "connect"
+        QString method;   // "connect", "getStatus", "disconnect"
+        Clock::ms at;     // virtual time of the call
+        ConnectArgs args; // for "connect"
     };
 
     // What getStatus answers for the latest connect; poll counts from 0 for each connect.

@@ -16,12 +16,15 @@ namespace testdetail {
 // runTask always suspends at least once before awaiting.
 struct YieldToLoop {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { QTimer::singleShot(0, [h] { h.resume(); }); }
+    void await_suspend(std::coroutine_handle<> h) {
+        QTimer::singleShot(0, [h] { h.resume(); });
+    }
     void await_resume() const noexcept {}
 };
 // QCoro::waitFor never returns when the awaited task throws, so the failure is carried out as a
 // value and rethrown here.
-template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error) {
+template <typename T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error) {
     co_await YieldToLoop{};
     try {
         value.emplace(co_await std::move(task));

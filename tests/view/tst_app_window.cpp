@@ -95,7 +95,8 @@ private slots:
             QCOMPARE(QFontInfo(font).family(), QStringLiteral("Inter"));
         }
         QVERIFY(QFontDatabase::styles(QStringLiteral("Inter")).contains(QStringLiteral("Semi Bold")));
-        QCOMPARE(QFontInfo(QFont(QStringLiteral("Material Icons"))).family(), QStringLiteral("Material Icons"));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Material Icons"))).family(),
+                 QStringLiteral("Material Icons"));
     }
 
     void cleanup() { AppStrings::setCurrentLanguage(QStringLiteral("es")); }

@@ -16,12 +16,12 @@ private slots:
         QStringList seenAtLoad;
         window.registry().registerAll(*window.view().engine());
         seenAtLoad = window.registry().names();
-        QCOMPARE(seenAtLoad,
-                 (QStringList{"ConnectivityPlugin", "DeviceInfoPlugin", "PushCorePlugin", "PushMessagingPlugin",
-                              "LocalNotificationsPlugin", "SecureStoragePlugin", "GoogleSignInPlugin",
-                              "BiometricAuthPlugin", "CodeScannerPlugin", "PackageInfoPlugin", "ScreenInfoPlugin",
-                              "SharePlugin", "PreferencesPlugin", "SqlitePlugin", "TrayPlugin", "UrlLauncherPlugin",
-                              "WebViewPlugin", "WindowControlPlugin"}));
+        QCOMPARE(seenAtLoad, (QStringList{"ConnectivityPlugin", "DeviceInfoPlugin", "PushCorePlugin",
+                                          "PushMessagingPlugin", "LocalNotificationsPlugin",
+                                          "SecureStoragePlugin", "GoogleSignInPlugin", "BiometricAuthPlugin",
+                                          "CodeScannerPlugin", "PackageInfoPlugin", "ScreenInfoPlugin",
+                                          "SharePlugin", "PreferencesPlugin", "SqlitePlugin", "TrayPlugin",
+                                          "UrlLauncherPlugin", "WebViewPlugin", "WindowControlPlugin"}));
         QVERIFY(window.registry().plugin(QStringLiteral("WebViewPlugin"))->inert());
         QVERIFY(!window.registry().plugin(QStringLiteral("TrayPlugin"))->inert());
     }

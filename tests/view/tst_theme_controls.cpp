@@ -74,7 +74,8 @@ Rectangle {
 private slots:
     void init() {
         m_scope = std::make_unique<AppScope>();
-        m_scope->override<PreferenceStore>(PreferenceStore::load(m_dir.filePath(QStringLiteral("prefs.json"))));
+        m_scope->override<PreferenceStore>(
+            PreferenceStore::load(m_dir.filePath(QStringLiteral("prefs.json"))));
         m_scope->override<SystemColorScheme>(std::make_unique<SystemColorScheme>());
         AppScope::setCurrent(m_scope.get());
     }
@@ -90,12 +91,14 @@ private slots:
         QCOMPARE(background(*view, "raised").rgba(), 0xFF3B82F6u);
         shot(*view, "controls-dark");
         QTRY_COMPARE(background(*view, "disabled").rgba(), 0xFF454560u);
-        QCOMPARE(background(*view, "chip").rgba(), QColor::fromRgbF(0x3B / 255.0, 0x82 / 255.0, 0xF6 / 255.0, 0.18).rgba());
+        QCOMPARE(background(*view, "chip").rgba(),
+                 QColor::fromRgbF(0x3B / 255.0, 0x82 / 255.0, 0xF6 / 255.0, 0.18).rgba());
         QQuickItem *raised = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("raised"));
         QCOMPARE(raised->width(), 400.0);
         QVERIFY(raised->height() >= 52);
         QObject *on = view->rootObject()->findChild<QObject *>(QStringLiteral("switchOn"));
-        QCOMPARE(on->property("indicator").value<QObject *>()->property("color").value<QColor>().rgba(), 0xFF3B82F6u);
+        QCOMPARE(on->property("indicator").value<QObject *>()->property("color").value<QColor>().rgba(),
+                 0xFF3B82F6u);
 
         runTask(m_scope->get<ThemeModeNotifier>().setTheme(QVariant(QStringLiteral("light"))));
         QTRY_COMPARE(background(*view, "disabled").rgba(), 0xFFE0E0EBu);

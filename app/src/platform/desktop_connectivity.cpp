@@ -20,7 +20,8 @@ DesktopConnectivity::DesktopConnectivity() : m_info(loadBackend()) {
         return;
     m_lastMedium = kindOf(m_info->transportMedium());
     connect(m_info, &QNetworkInformation::reachabilityChanged, this, &DesktopConnectivity::onPlatformChange);
-    connect(m_info, &QNetworkInformation::transportMediumChanged, this, &DesktopConnectivity::onPlatformChange);
+    connect(m_info, &QNetworkInformation::transportMediumChanged, this,
+            &DesktopConnectivity::onPlatformChange);
     // The first report is the state at start, so a listener's first real change is a change.
     if (auto kinds = currentKinds())
         report(*kinds);

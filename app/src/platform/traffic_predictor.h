@@ -10,8 +10,8 @@ public:
     static constexpr qint64 kBytesPerGb = qint64(1) << 30;
 
     // None without a positive limit or without any use yet. `now` is the current local time.
-    static std::optional<TrafficPrediction> predict(const QDateTime &periodStart, std::optional<qint64> limitBytes,
-                                                    qint64 usedBytes,
+    static std::optional<TrafficPrediction> predict(const QDateTime &periodStart,
+                                                    std::optional<qint64> limitBytes, qint64 usedBytes,
                                                     const QDateTime &now = QDateTime::currentDateTime());
 
     TrafficPredictor() = delete;

@@ -2,7 +2,9 @@
 
 #include "core/scope/app_scope.h"
 
-QCoro::Task<std::optional<QString>> XrayBinaryManager::downloadAndExtract() { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> XrayBinaryManager::downloadAndExtract() {
+    co_return std::nullopt;
+}
 
 void XrayBinaryManager::cancelDownload() {
     m_download.reset();

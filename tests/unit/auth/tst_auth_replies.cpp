@@ -18,7 +18,8 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("malformed");
         QTest::addColumn<bool>("namesUser");
-        QTest::newRow("full") << QByteArray(R"({"user":{"id":"u1"},"token":"t","credentialId":"c"})") << false << true;
+        QTest::newRow("full") << QByteArray(R"({"user":{"id":"u1"},"token":"t","credentialId":"c"})") << false
+                              << true;
         QTest::newRow("numeric id") << QByteArray(R"({"user":{"id":7}})") << false << true;
         QTest::newRow("empty body") << QByteArray("  ") << false << false;
         QTest::newRow("null user") << QByteArray(R"({"user":null})") << false << false;
@@ -45,8 +46,8 @@ private slots:
     }
 
     void signInReplyTextsAreRead() {
-        const SignInReply read = SignInReply::read(
-            reply(R"({"user":{"id":"u1"},"token":"t","credentialId":null,"planType":"pro","planName":"Pro"})"));
+        const SignInReply read = SignInReply::read(reply(
+            R"({"user":{"id":"u1"},"token":"t","credentialId":null,"planType":"pro","planName":"Pro"})"));
         QCOMPARE(read.token, std::optional<QString>("t"));
         QCOMPARE(read.credentialId, std::nullopt);
         QCOMPARE(read.planType, std::optional<QString>("pro"));
@@ -55,8 +56,9 @@ private slots:
     }
 
     void sessionReplyGivesItsUserOnlyWhenNamed() {
-        QCOMPARE(sessionReplyUser(reply(R"({"user":{"id":"u1","email":"a@b"}})"))->value(QLatin1String("email")),
-                 QJsonValue(QStringLiteral("a@b")));
+        QCOMPARE(
+            sessionReplyUser(reply(R"({"user":{"id":"u1","email":"a@b"}})"))->value(QLatin1String("email")),
+            QJsonValue(QStringLiteral("a@b")));
         QCOMPARE(sessionReplyUser(reply("{}")), std::nullopt);
         QCOMPARE(sessionReplyUser(reply("")), std::nullopt);
         QCOMPARE(sessionReplyUser(reply(R"({"user":{"name":"x"}})")), std::nullopt);

@@ -39,10 +39,12 @@ public:
 };
 
 struct Rig {
-    explicit Rig(FallbackChain::Timings timings = {}) : chain(std::make_unique<FallbackChain>(vpn, selector, clock, timings)) {}
+    explicit Rig(FallbackChain::Timings timings = {})
+        : chain(std::make_unique<FallbackChain>(vpn, selector, clock, timings)) {}
     ManualClock clock;
     QTemporaryDir dir;
-    std::unique_ptr<PreferenceStore> prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
+    std::unique_ptr<PreferenceStore> prefs =
+        PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
     FakeConnectivity connectivity;
     FakeNetworkProbes probes;
     NetworkAnalyzer analyzer{connectivity, probes, clock};
@@ -55,7 +57,8 @@ struct Rig {
 const QString kVless = QStringLiteral("vless://5f0c@vpn1.example.net:443?security=reality&sni=a.example#es");
 const QString kHy2 = QStringLiteral("hysteria2://pw@vpn1.example.net:8443/?sni=vpn1.example.net");
 const QString kCdn = QStringLiteral("vless://5f0c@cdn.example.net:443?type=ws&path=%2Fws");
-const QString kWg = QStringLiteral("[Interface]\nPrivateKey = wgkey\n[Peer]\nEndpoint = vpn1.example.net:51820\n");
+const QString kWg =
+    QStringLiteral("[Interface]\nPrivateKey = wgkey\n[Peer]\nEndpoint = vpn1.example.net:51820\n");
 const QString kAwg = QStringLiteral("[Interface]\nPrivateKey = awgkey\nJc = 4\n");
 
 VpnLinks fullLinks() {
@@ -75,11 +78,14 @@ ServerModel server() {
     return s;
 }
 
-QCborMap state(const char *s, const QString &ip = {}, const QString &protocol = {}, const QString &error = {}) {
+QCborMap state(const char *s, const QString &ip = {}, const QString &protocol = {},
+               const QString &error = {}) {
     return FakeVpnService::state(QString::fromLatin1(s), ip, protocol, error);
 }
 
-int portOf(const QString &link) { return QUrl(link).port(); }
+int portOf(const QString &link) {
+    return QUrl(link).port();
+}
 
 template <typename F> QString failureMessage(F &&run) {
     try {
@@ -101,12 +107,13 @@ private slots:
         Rig rig;
         rig.vpn.statusScript = [](const Args &a, int) {
             return a.protocol == QLatin1String("vlessReality") ? state("error")
-                                                                 : state("connected", "10.8.0.2", "hysteria2");
+                                                               : state("connected", "10.8.0.2", "hysteria2");
         };
         VpnLinks links = fullLinks();
         links.alternativePorts = {8443, 2096, 2087, 993};
-        const auto info = driveOnClock(rig.clock, rig.chain->connectWithFallback(links, {}, {P::VlessReality, P::Hysteria2},
-                                                                            server(), [] { return false; }));
+        const auto info =
+            driveOnClock(rig.clock, rig.chain->connectWithFallback(links, {}, {P::VlessReality, P::Hysteria2},
+                                                                   server(), [] { return false; }));
         QCOMPARE(info, (ConnectionInfo{QStringLiteral("10.8.0.2"), QStringLiteral("hysteria2")}));
 
         const auto connects = rig.vpn.callsOf(QStringLiteral("connect"));
@@ -120,9 +127,9 @@ private slots:
         QCOMPARE(connects[4].args.protocol, QStringLiteral("hysteria2"));
         // Each alternative port follows a disconnect and a 1 s pause.
         QCOMPARE(rig.vpn.methods(),
-                 (QStringList{"connect", "getStatus", "disconnect", "connect", "getStatus", "disconnect", "connect",
-                              "getStatus", "disconnect", "connect", "getStatus", "disconnect", "connect",
-                              "getStatus"}));
+                 (QStringList{"connect", "getStatus", "disconnect", "connect", "getStatus", "disconnect",
+                              "connect", "getStatus", "disconnect", "connect", "getStatus", "disconnect",
+                              "connect", "getStatus"}));
         QList<qint64> connectTimes, disconnectTimes;
         for (const auto &c : connects)
             connectTimes << c.at.count();
@@ -147,8 +154,9 @@ private slots:
         links.alternativePorts = {8443, 2096};
         DebugLog::instance().clear();
         const QString message = failureMessage([&] {
-            driveOnClock(rig.clock, rig.chain->connectWithFallback(links, {}, {P::VlessReality, P::Hysteria2, P::Cdn},
-                                                                  server(), [] { return false; }));
+            driveOnClock(rig.clock,
+                         rig.chain->connectWithFallback(links, {}, {P::VlessReality, P::Hysteria2, P::Cdn},
+                                                        server(), [] { return false; }));
         });
         QCOMPARE(message, QStringLiteral("No se pudo conectar con ningun protocolo:\n"
                                          "  - VLESS+Reality: REALITY handshake rejected\n"
@@ -159,10 +167,12 @@ private slots:
         QStringList logged;
         for (const LogEntry &e : DebugLog::instance().entries())
             logged.prepend(e.message);
-        for (const char *line : {"Fallback attempt 1/3: trying VLESS+Reality", "VLESS+Reality failed: REALITY handshake rejected",
-                                 "Trying VLESS on alternative port 8443", "Intentando VLESS en puerto alternativo 8443",
-                                 "VLESS port 2096 failed: REALITY handshake rejected", "Hysteria2 timed out",
-                                 "CDN error: CDN edge unreachable"})
+        for (const char *line :
+             {"Fallback attempt 1/3: trying VLESS+Reality",
+              "VLESS+Reality failed: REALITY handshake rejected", "Trying VLESS on alternative port 8443",
+              "Intentando VLESS en puerto alternativo 8443",
+              "VLESS port 2096 failed: REALITY handshake rejected", "Hysteria2 timed out",
+              "CDN error: CDN edge unreachable"})
             QVERIFY2(logged.contains(QString::fromUtf8(line)), line);
         QCOMPARE(rig.vpn.callsOf(QStringLiteral("disconnect")).size(), 5); // after every failed try
     }
@@ -173,9 +183,9 @@ private slots:
             return a.protocol == QLatin1String("vlessReality") ? state("error") : state("connected");
         };
         QList<FallbackProgress> reports;
-        driveOnClock(rig.clock,
-                     rig.chain->connectWithFallback(fullLinks(), [&](const FallbackProgress &p) { reports << p; },
-                                                    {P::VlessReality, P::Hysteria2}, server(), [] { return false; }));
+        driveOnClock(rig.clock, rig.chain->connectWithFallback(
+                                    fullLinks(), [&](const FallbackProgress &p) { reports << p; },
+                                    {P::VlessReality, P::Hysteria2}, server(), [] { return false; }));
         QCOMPARE(reports, (QList<FallbackProgress>{{{P::VlessReality}, 0, P::VlessReality},
                                                    {{P::VlessReality, P::Hysteria2}, 1, P::Hysteria2},
                                                    {{P::VlessReality, P::Hysteria2}, 1, std::nullopt}}));
@@ -187,19 +197,23 @@ private slots:
         QTest::addColumn<QString>("outcome"); // the failure's text form, or "connected"
         QTest::addColumn<qint64>("endsAtMs");
         QTest::addColumn<int>("polls");
-        QTest::newRow("error without message") << 0 << qint64(10000) << "VpnException(unknown): Error de conexion"
-                                               << qint64(1000) << 1;
+        QTest::newRow("error without message")
+            << 0 << qint64(10000) << "VpnException(unknown): Error de conexion" << qint64(1000) << 1;
         QTest::newRow("error with the engine's message")
             << 1 << qint64(10000) << "VpnException(unknown): TLS handshake failed" << qint64(1000) << 1;
         QTest::newRow("never connected: timed out after 10 s")
-            << 2 << qint64(10000) << "La VPN no pudo conectarse. Intenta con otro servidor." << qint64(10000) << 10;
+            << 2 << qint64(10000) << "La VPN no pudo conectarse. Intenta con otro servidor." << qint64(10000)
+            << 10;
         QTest::newRow("alternative port: timed out after 8 s")
-            << 2 << qint64(8000) << "La VPN no pudo conectarse. Intenta con otro servidor." << qint64(8000) << 8;
+            << 2 << qint64(8000) << "La VPN no pudo conectarse. Intenta con otro servidor." << qint64(8000)
+            << 8;
         QTest::newRow("a missing state keeps polling")
-            << 3 << qint64(10000) << "La VPN no pudo conectarse. Intenta con otro servidor." << qint64(10000) << 10;
+            << 3 << qint64(10000) << "La VPN no pudo conectarse. Intenta con otro servidor." << qint64(10000)
+            << 10;
         QTest::newRow("a platform error of the query ends at once")
             << 4 << qint64(10000) << "VpnException(STATUS): Status query failed" << qint64(1000) << 1;
-        QTest::newRow("other query failures are ignored") << 5 << qint64(10000) << "connected" << qint64(3000) << 3;
+        QTest::newRow("other query failures are ignored")
+            << 5 << qint64(10000) << "connected" << qint64(3000) << 3;
     }
     void pollingDecidesEachAttempt() {
         QFETCH(int, scenario);
@@ -231,9 +245,9 @@ private slots:
         };
         QString got;
         try {
-            const auto info = driveOnClock(rig.clock, rig.chain->tryProtocolWithTimeout(
-                                                          fullLinks(), P::VlessReality, server(),
-                                                          std::chrono::milliseconds(timeoutMs), kVless));
+            const auto info = driveOnClock(
+                rig.clock, rig.chain->tryProtocolWithTimeout(fullLinks(), P::VlessReality, server(),
+                                                             std::chrono::milliseconds(timeoutMs), kVless));
             QCOMPARE(info.vpnIp, QStringLiteral("10.8.0.9"));
             got = QStringLiteral("connected");
         } catch (const ConnectTimeout &e) {
@@ -253,8 +267,9 @@ private slots:
         Rig rig(t);
         rig.vpn.statusScript = [](const Args &, int) { return state("connecting"); };
         const QString message = failureMessage([&] {
-            driveOnClock(rig.clock, rig.chain->connectWithFallback(fullLinks(), {}, {P::VlessReality, P::Hysteria2, P::Cdn},
-                                                                  server(), [] { return false; }));
+            driveOnClock(rig.clock, rig.chain->connectWithFallback(fullLinks(), {},
+                                                                   {P::VlessReality, P::Hysteria2, P::Cdn},
+                                                                   server(), [] { return false; }));
         });
         QCOMPARE(message, QStringLiteral("Total connection timeout exceeded after 2 attempt(s)"));
         QCOMPARE(rig.vpn.callsOf(QStringLiteral("connect")).size(), 2);
@@ -270,7 +285,7 @@ private slots:
         links.alternativePorts = {8443, 2096, 2087};
         const QString message = failureMessage([&] {
             driveOnClock(rig.clock, rig.chain->connectWithFallback(links, {}, {P::VlessReality}, server(),
-                                                                  [] { return false; }));
+                                                                   [] { return false; }));
         });
         QCOMPARE(message, QStringLiteral("No se pudo conectar con ningun protocolo:\n"
                                          "  - VLESS+Reality: timed out\n"
@@ -282,17 +297,21 @@ private slots:
         QTest::addColumn<QString>("material"); // which links the server has
         QTest::addColumn<QString>("vlessUri");
         QTest::addColumn<QStringList>("keys");
-        const QStringList all{"vlessUri", "serverId", "protocol", "hysteria2Uri", "cdnUri", "wgConfig", "awgConfig"};
+        const QStringList all{"vlessUri", "serverId", "protocol", "hysteria2Uri",
+                              "cdnUri",   "wgConfig", "awgConfig"};
         QTest::newRow("vless") << int(P::VlessReality) << "full" << kVless << all;
         QTest::newRow("hysteria2 carries the vless link") << int(P::Hysteria2) << "full" << kVless << all;
         QTest::newRow("cdn carries the vless link") << int(P::Cdn) << "full" << kVless << all;
-        QTest::newRow("amneziawg sends its own configuration") << int(P::AmneziaWg) << "full" << kVless << all;
+        QTest::newRow("amneziawg sends its own configuration")
+            << int(P::AmneziaWg) << "full" << kVless << all;
         QTest::newRow("wireguard-only server") << int(P::Wireguard) << "wg" << kWg
                                                << QStringList{"vlessUri", "serverId", "protocol", "wgConfig"};
-        QTest::newRow("cdn without vless") << int(P::Cdn) << "hy2+cdn" << kCdn
-                                           << QStringList{"vlessUri", "serverId", "protocol", "hysteria2Uri", "cdnUri"};
-        QTest::newRow("amneziawg-only server") << int(P::AmneziaWg) << "awg" << kAwg
-                                               << QStringList{"vlessUri", "serverId", "protocol", "awgConfig"};
+        QTest::newRow("cdn without vless")
+            << int(P::Cdn) << "hy2+cdn" << kCdn
+            << QStringList{"vlessUri", "serverId", "protocol", "hysteria2Uri", "cdnUri"};
+        QTest::newRow("amneziawg-only server")
+            << int(P::AmneziaWg) << "awg" << kAwg
+            << QStringList{"vlessUri", "serverId", "protocol", "awgConfig"};
     }
     void whatReachesTheEngine() {
         QFETCH(int, protocol);
@@ -312,7 +331,8 @@ private slots:
         }
         Rig rig;
         const auto p = VpnProtocol(protocol);
-        driveOnClock(rig.clock, rig.chain->tryProtocol(links, p, server(), *FallbackChain::linkFor(p, links)));
+        driveOnClock(rig.clock,
+                     rig.chain->tryProtocol(links, p, server(), *FallbackChain::linkFor(p, links)));
         const Args sent = rig.vpn.callsOf(QStringLiteral("connect")).at(0).args;
         const QCborMap map = VpnService::connectArguments(sent);
         QStringList sentKeys;
@@ -331,10 +351,13 @@ private slots:
     void staticOrderPutsTheRequestFirst_data() {
         QTest::addColumn<int>("protocol");
         QTest::addColumn<Order>("order");
-        QTest::newRow("auto") << int(P::Auto) << Order{P::VlessReality, P::Hysteria2, P::Cdn, P::AmneziaWg, P::Wireguard};
-        QTest::newRow("wireguard")
-            << int(P::Wireguard) << Order{P::Wireguard, P::VlessReality, P::Hysteria2, P::Cdn, P::AmneziaWg};
-        QTest::newRow("cdn") << int(P::Cdn) << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::AmneziaWg, P::Wireguard};
+        QTest::newRow("auto") << int(P::Auto)
+                              << Order{P::VlessReality, P::Hysteria2, P::Cdn, P::AmneziaWg, P::Wireguard};
+        QTest::newRow("wireguard") << int(P::Wireguard)
+                                   << Order{P::Wireguard, P::VlessReality, P::Hysteria2, P::Cdn,
+                                            P::AmneziaWg};
+        QTest::newRow("cdn") << int(P::Cdn)
+                             << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::AmneziaWg, P::Wireguard};
     }
     void staticOrderPutsTheRequestFirst() {
         QFETCH(int, protocol);
@@ -348,7 +371,8 @@ private slots:
         links.hysteria2Link = QString(); // present but empty: no material
         links.awgConfig.reset();
         rig.selector.order = Order{P::Hysteria2, P::VlessReality, P::Cdn, P::Wireguard, P::AmneziaWg};
-        QCOMPARE(runTask(rig.chain->buildSmartFallbackOrder(P::Auto, links)), (Order{P::VlessReality, P::Cdn, P::Wireguard}));
+        QCOMPARE(runTask(rig.chain->buildSmartFallbackOrder(P::Auto, links)),
+                 (Order{P::VlessReality, P::Cdn, P::Wireguard}));
 
         VpnLinks wgOnly;
         wgOnly.wgConfig = kWg;
@@ -385,8 +409,9 @@ private slots:
         auto cancelled = [&rig, cancelAfterConnects] {
             return rig.vpn.callsOf(QStringLiteral("connect")).size() >= cancelAfterConnects;
         };
-        const auto result = driveOnClock(
-            rig.clock, rig.chain->connectWithFallback(links, {}, {P::VlessReality, P::Hysteria2}, server(), cancelled));
+        const auto result =
+            driveOnClock(rig.clock, rig.chain->connectWithFallback(links, {}, {P::VlessReality, P::Hysteria2},
+                                                                   server(), cancelled));
         QVERIFY(!result);
         QCOMPARE(rig.vpn.callsOf(QStringLiteral("connect")).size(), cancelAfterConnects);
     }

@@ -60,12 +60,15 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("details");
-        QTest::newRow("200 with warp=") << int(TraceServer::Mode::Warp) << "Post-connection health check: OK" << "";
-        QTest::newRow("200 without warp=") << int(TraceServer::Mode::NoWarp) << "Health check: unexpected response"
-                                           << "status=200";
+        QTest::newRow("200 with warp=") << int(TraceServer::Mode::Warp) << "Post-connection health check: OK"
+                                        << "";
+        QTest::newRow("200 without warp=")
+            << int(TraceServer::Mode::NoWarp) << "Health check: unexpected response"
+            << "status=200";
         QTest::newRow("500") << int(TraceServer::Mode::ServerError) << "Health check: unexpected response"
                              << "status=500";
-        QTest::newRow("no answer") << int(TraceServer::Mode::Hang) << "Health check: timed out" << "";
+        QTest::newRow("no answer") << int(TraceServer::Mode::Hang) << "Health check: timed out"
+                                   << "";
     }
     void outcomeIsOnlyLogged() {
         QFETCH(int, mode);

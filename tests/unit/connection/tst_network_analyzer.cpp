@@ -36,14 +36,21 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("id");
         QTest::newRow("wifi and ethernet is ethernet")
-            << OptKinds(Kinds{ConnectionKind::wifi, ConnectionKind::ethernet}) << "ethernet" << "ethernet";
-        QTest::newRow("wifi has no name here") << OptKinds(Kinds{ConnectionKind::wifi}) << "wifi" << "wifi_unknown";
+            << OptKinds(Kinds{ConnectionKind::wifi, ConnectionKind::ethernet}) << "ethernet"
+            << "ethernet";
+        QTest::newRow("wifi has no name here") << OptKinds(Kinds{ConnectionKind::wifi}) << "wifi"
+                                               << "wifi_unknown";
         QTest::newRow("wifi wins over mobile")
-            << OptKinds(Kinds{ConnectionKind::mobile, ConnectionKind::wifi}) << "wifi" << "wifi_unknown";
-        QTest::newRow("mobile") << OptKinds(Kinds{ConnectionKind::mobile}) << "mobile" << "mobile_data";
-        QTest::newRow("other link") << OptKinds(Kinds{ConnectionKind::other}) << "unknown" << "unknown";
-        QTest::newRow("no network") << OptKinds(Kinds{ConnectionKind::none}) << "unknown" << "unknown";
-        QTest::newRow("failed query") << OptKinds() << "unknown" << "unknown";
+            << OptKinds(Kinds{ConnectionKind::mobile, ConnectionKind::wifi}) << "wifi"
+            << "wifi_unknown";
+        QTest::newRow("mobile") << OptKinds(Kinds{ConnectionKind::mobile}) << "mobile"
+                                << "mobile_data";
+        QTest::newRow("other link") << OptKinds(Kinds{ConnectionKind::other}) << "unknown"
+                                    << "unknown";
+        QTest::newRow("no network") << OptKinds(Kinds{ConnectionKind::none}) << "unknown"
+                                    << "unknown";
+        QTest::newRow("failed query") << OptKinds() << "unknown"
+                                      << "unknown";
     }
     void networkTypeAndIdentifierFollowTheLinks() {
         QFETCH(OptKinds, kinds);
@@ -98,7 +105,8 @@ private slots:
         const NetworkCapabilities caps = runTask(std::move(task));
         QCOMPARE(caps, (NetworkCapabilities{true, true, true, "wifi", "wifi_unknown"}));
         QCOMPARE(caps.toString(),
-                 QStringLiteral("NetworkCapabilities(udp=true, tls=true, captive=true, type=wifi, id=wifi_unknown)"));
+                 QStringLiteral(
+                     "NetworkCapabilities(udp=true, tls=true, captive=true, type=wifi, id=wifi_unknown)"));
     }
 
     void captivePortalProbeReadsTheCheckAnswer_data() {
@@ -121,7 +129,8 @@ private slots:
             m_sim.script(QStringLiteral("/generate_204"), f);
         }
         SystemClock clock;
-        SocketNetworkProbes probes(clock, {{}, {}, 443, m_sim.url(QStringLiteral("/generate_204"))}, quickTimings());
+        SocketNetworkProbes probes(clock, {{}, {}, 443, m_sim.url(QStringLiteral("/generate_204"))},
+                                   quickTimings());
         QCOMPARE(runTask(probes.testCaptivePortal()), captive);
         QCOMPARE(m_sim.requests(QStringLiteral("/generate_204")).size(), 1); // the redirect was not followed
     }
@@ -134,7 +143,8 @@ private slots:
         QCOMPARE(runTask(refused.testCaptivePortal()), false);
 
         m_sim.script(QStringLiteral("/generate_204"), BackendSim::Failure::delayed(3000));
-        SocketNetworkProbes slow(clock, {{}, {}, 443, m_sim.url(QStringLiteral("/generate_204"))}, quickTimings());
+        SocketNetworkProbes slow(clock, {{}, {}, 443, m_sim.url(QStringLiteral("/generate_204"))},
+                                 quickTimings());
         QElapsedTimer elapsed;
         elapsed.start();
         QCOMPARE(runTask(slow.testCaptivePortal()), false);
@@ -156,9 +166,11 @@ private slots:
         QTcpServer listener;
         QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
         SystemClock clock;
-        SocketNetworkProbes open(clock, {{}, QStringLiteral("127.0.0.1"), listener.serverPort(), {}}, quickTimings());
+        SocketNetworkProbes open(clock, {{}, QStringLiteral("127.0.0.1"), listener.serverPort(), {}},
+                                 quickTimings());
         QCOMPARE(runTask(open.testDirectTls()), true);
-        SocketNetworkProbes closed(clock, {{}, QStringLiteral("127.0.0.1"), closedPort(), {}}, quickTimings());
+        SocketNetworkProbes closed(clock, {{}, QStringLiteral("127.0.0.1"), closedPort(), {}},
+                                   quickTimings());
         QCOMPARE(runTask(closed.testDirectTls()), false);
     }
 

@@ -40,7 +40,8 @@ private slots:
         ManualClock clock;
         ProtocolMemory memory(*m_prefs, clock);
         runTask(memory.saveSuccessfulProtocol(QStringLiteral("ethernet"), QStringLiteral("hysteria2")));
-        QCOMPARE(runTask(memory.getLastSuccessfulProtocol(QStringLiteral("ethernet"))), QStringLiteral("hysteria2"));
+        QCOMPARE(runTask(memory.getLastSuccessfulProtocol(QStringLiteral("ethernet"))),
+                 QStringLiteral("hysteria2"));
         QCOMPARE(runTask(memory.getLastSuccessfulProtocol(QStringLiteral("mobile_data"))), std::nullopt);
         QVERIFY(logged(QStringLiteral("Protocolo guardado: hysteria2 para red \"ethernet\"")));
         QVERIFY(logged(QStringLiteral("Memoria encontrada: hysteria2 para red \"ethernet\"")));

@@ -21,7 +21,8 @@ struct Rig {
     explicit Rig(ConnectionKind kind = ConnectionKind::wifi) : connectivity(Connectivity::Kinds{kind}) {}
     ManualClock clock;
     QTemporaryDir dir;
-    std::unique_ptr<PreferenceStore> prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
+    std::unique_ptr<PreferenceStore> prefs =
+        PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
     FakeConnectivity connectivity;
     FakeNetworkProbes probes;
     NetworkAnalyzer analyzer{connectivity, probes, clock};
@@ -49,8 +50,9 @@ private slots:
         const int autoP = int(P::Auto);
         QTest::newRow("open wifi") << true << true << false << false << "" << autoP
                                    << Order{P::VlessReality, P::Hysteria2, P::Wireguard, P::Cdn};
-        QTest::newRow("open mobile prefers hysteria2") << true << true << false << true << "" << autoP
-                                                       << Order{P::Hysteria2, P::VlessReality, P::Wireguard, P::Cdn};
+        QTest::newRow("open mobile prefers hysteria2")
+            << true << true << false << true << "" << autoP
+            << Order{P::Hysteria2, P::VlessReality, P::Wireguard, P::Cdn};
         QTest::newRow("tls blocked") << true << false << false << false << "" << autoP
                                      << Order{P::Cdn, P::Hysteria2, P::Wireguard, P::VlessReality};
         QTest::newRow("udp blocked") << false << true << false << false << "" << autoP
@@ -59,27 +61,33 @@ private slots:
                                              << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::Wireguard};
         QTest::newRow("captive portal") << true << true << true << false << "" << autoP
                                         << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::Wireguard};
-        QTest::newRow("wifi with hysteria2 remembered") << true << true << false << false << "hysteria2" << autoP
-                                                        << Order{P::Hysteria2, P::VlessReality, P::Wireguard, P::Cdn};
+        QTest::newRow("wifi with hysteria2 remembered")
+            << true << true << false << false << "hysteria2" << autoP
+            << Order{P::Hysteria2, P::VlessReality, P::Wireguard, P::Cdn};
         QTest::newRow("captive puts cdn before the remembered protocol")
             << true << true << true << false << "vlessReality" << autoP
             << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::Wireguard};
-        QTest::newRow("captive with cdn remembered") << false << false << true << false << "cdn" << autoP
-                                                     << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::Wireguard};
-        QTest::newRow("mobile, request wireguard") << true << true << false << true << "" << int(P::Wireguard)
-                                                   << Order{P::Wireguard, P::Hysteria2, P::VlessReality, P::Cdn};
+        QTest::newRow("captive with cdn remembered")
+            << false << false << true << false << "cdn" << autoP
+            << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::Wireguard};
+        QTest::newRow("mobile, request wireguard")
+            << true << true << false << true << "" << int(P::Wireguard)
+            << Order{P::Wireguard, P::Hysteria2, P::VlessReality, P::Cdn};
         QTest::newRow("request amneziawg leads an order without it")
             << true << true << false << false << "" << int(P::AmneziaWg)
             << Order{P::AmneziaWg, P::VlessReality, P::Hysteria2, P::Wireguard, P::Cdn};
-        QTest::newRow("remembered amneziaWg is ignored") << false << false << false << false << "amneziaWg" << autoP
-                                                         << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::Wireguard};
-        QTest::newRow("remembered AmneziaWG is ignored") << true << true << false << false << "AmneziaWG" << autoP
-                                                         << Order{P::VlessReality, P::Hysteria2, P::Wireguard, P::Cdn};
-        QTest::newRow("remembered name is read without case") << true << false << false << false << "VLESSREALITY"
-                                                              << autoP
-                                                              << Order{P::VlessReality, P::Cdn, P::Hysteria2, P::Wireguard};
-        QTest::newRow("remembered short vless is not a name") << true << false << false << false << "vless" << autoP
-                                                              << Order{P::Cdn, P::Hysteria2, P::Wireguard, P::VlessReality};
+        QTest::newRow("remembered amneziaWg is ignored")
+            << false << false << false << false << "amneziaWg" << autoP
+            << Order{P::Cdn, P::VlessReality, P::Hysteria2, P::Wireguard};
+        QTest::newRow("remembered AmneziaWG is ignored")
+            << true << true << false << false << "AmneziaWG" << autoP
+            << Order{P::VlessReality, P::Hysteria2, P::Wireguard, P::Cdn};
+        QTest::newRow("remembered name is read without case")
+            << true << false << false << false << "VLESSREALITY" << autoP
+            << Order{P::VlessReality, P::Cdn, P::Hysteria2, P::Wireguard};
+        QTest::newRow("remembered short vless is not a name")
+            << true << false << false << false << "vless" << autoP
+            << Order{P::Cdn, P::Hysteria2, P::Wireguard, P::VlessReality};
     }
     void orderFollowsNetworkMemoryAndRequest() {
         QFETCH(bool, udp);

@@ -222,7 +222,8 @@ private slots:
         TraceLatencyProbe probe(clock, m_sim.url(QStringLiteral("/cdn-cgi/trace")), {2000ms, 2000ms});
         const LatencyAnswer answer = runTask(probe.measure());
         QCOMPARE(answer.status, expected);
-        QVERIFY2(answer.elapsed >= 140ms && answer.elapsed < 2000ms, qPrintable(QString::number(answer.elapsed.count())));
+        QVERIFY2(answer.elapsed >= 140ms && answer.elapsed < 2000ms,
+                 qPrintable(QString::number(answer.elapsed.count())));
         const auto requests = m_sim.requests(QStringLiteral("/cdn-cgi/trace"));
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().method, QByteArray("HEAD"));

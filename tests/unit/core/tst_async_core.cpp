@@ -60,7 +60,8 @@ private slots:
     void repeatingTimerFiresEachInterval() {
         ManualClock clock;
         int count = 0;
-        auto t = clock.schedule(15s, [&] { ++count; }, true);
+        auto t = clock.schedule(
+            15s, [&] { ++count; }, true);
         clock.advance(61s);
         QCOMPARE(count, 4);
     }

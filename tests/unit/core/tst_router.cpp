@@ -30,17 +30,28 @@ private slots:
         QTest::addColumn<QString>("screen"); // empty = not found
         QTest::addColumn<bool>("inShell");
         QTest::addColumn<QString>("id");
-        QTest::newRow("splash") << "/" << "SplashScreen" << false << "";
-        QTest::newRow("new ticket before detail") << "/support/new" << "CreateTicketScreen" << false << "";
-        QTest::newRow("ticket detail") << "/support/abc" << "TicketDetailScreen" << false << "abc";
-        QTest::newRow("ticket id decoded") << "/support/a%20b" << "TicketDetailScreen" << false << "a b";
-        QTest::newRow("two segments not found") << "/support/a/b" << "" << false << "";
-        QTest::newRow("dns is top-level") << "/settings/dns" << "DnsScreen" << false << "";
-        QTest::newRow("map is top-level") << "/servers/map" << "ServerMapScreen" << false << "";
-        QTest::newRow("settings in shell") << "/settings" << "SettingsScreen" << true << "";
-        QTest::newRow("query ignored") << "/servers?x=1#y" << "ServerListScreen" << true << "";
-        QTest::newRow("unknown") << "/nowhere" << "" << false << "";
-        QTest::newRow("not a path") << "servers" << "" << false << "";
+        QTest::newRow("splash") << "/"
+                                << "SplashScreen" << false << "";
+        QTest::newRow("new ticket before detail") << "/support/new"
+                                                  << "CreateTicketScreen" << false << "";
+        QTest::newRow("ticket detail") << "/support/abc"
+                                       << "TicketDetailScreen" << false << "abc";
+        QTest::newRow("ticket id decoded") << "/support/a%20b"
+                                           << "TicketDetailScreen" << false << "a b";
+        QTest::newRow("two segments not found") << "/support/a/b"
+                                                << "" << false << "";
+        QTest::newRow("dns is top-level") << "/settings/dns"
+                                          << "DnsScreen" << false << "";
+        QTest::newRow("map is top-level") << "/servers/map"
+                                          << "ServerMapScreen" << false << "";
+        QTest::newRow("settings in shell") << "/settings"
+                                           << "SettingsScreen" << true << "";
+        QTest::newRow("query ignored") << "/servers?x=1#y"
+                                       << "ServerListScreen" << true << "";
+        QTest::newRow("unknown") << "/nowhere"
+                                 << "" << false << "";
+        QTest::newRow("not a path") << "servers"
+                                    << "" << false << "";
     }
     void matching() {
         QFETCH(QString, location);
@@ -70,22 +81,38 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("target"); // empty = none
         const auto out = SignInPhase::SignedOut, in = SignInPhase::SignedIn, checking = SignInPhase::Checking;
-        QTest::newRow("checking shows anything") << checking << false << "/servers" << "";
-        QTest::newRow("checking leaves splash") << checking << false << "/" << "";
-        QTest::newRow("out on public") << out << false << "/login" << "";
-        QTest::newRow("out on allowed") << out << false << "/account/2fa-verify" << "";
-        QTest::newRow("out on onboarding step") << out << false << "/onboarding/auto-connect" << "";
-        QTest::newRow("out on servers") << out << false << "/servers" << "/welcome";
-        QTest::newRow("out on intro") << out << false << "/onboarding" << "/welcome";
-        QTest::newRow("out on splash") << out << false << "/" << "/welcome";
-        QTest::newRow("out on unknown") << out << false << "/nowhere" << "/welcome";
-        QTest::newRow("in on public") << in << false << "/login" << "/home";
-        QTest::newRow("in on public, onboarding due") << in << true << "/welcome" << "/onboarding/vpn-permission";
-        QTest::newRow("in on allowed") << in << true << "/account/2fa-verify" << "";
-        QTest::newRow("in on splash") << in << false << "/" << "";
-        QTest::newRow("in on shell page") << in << false << "/account" << "";
-        QTest::newRow("scheme before sign-in rules") << checking << false << "qorvane://settings/dns" << "/settings/dns";
-        QTest::newRow("scheme drops query") << out << false << "qorvane://servers?x=1#f" << "/servers";
+        QTest::newRow("checking shows anything") << checking << false << "/servers"
+                                                 << "";
+        QTest::newRow("checking leaves splash") << checking << false << "/"
+                                                << "";
+        QTest::newRow("out on public") << out << false << "/login"
+                                       << "";
+        QTest::newRow("out on allowed") << out << false << "/account/2fa-verify"
+                                        << "";
+        QTest::newRow("out on onboarding step") << out << false << "/onboarding/auto-connect"
+                                                << "";
+        QTest::newRow("out on servers") << out << false << "/servers"
+                                        << "/welcome";
+        QTest::newRow("out on intro") << out << false << "/onboarding"
+                                      << "/welcome";
+        QTest::newRow("out on splash") << out << false << "/"
+                                       << "/welcome";
+        QTest::newRow("out on unknown") << out << false << "/nowhere"
+                                        << "/welcome";
+        QTest::newRow("in on public") << in << false << "/login"
+                                      << "/home";
+        QTest::newRow("in on public, onboarding due") << in << true << "/welcome"
+                                                      << "/onboarding/vpn-permission";
+        QTest::newRow("in on allowed") << in << true << "/account/2fa-verify"
+                                       << "";
+        QTest::newRow("in on splash") << in << false << "/"
+                                      << "";
+        QTest::newRow("in on shell page") << in << false << "/account"
+                                          << "";
+        QTest::newRow("scheme before sign-in rules") << checking << false << "qorvane://settings/dns"
+                                                     << "/settings/dns";
+        QTest::newRow("scheme drops query") << out << false << "qorvane://servers?x=1#f"
+                                            << "/servers";
     }
     void redirect() {
         QFETCH(SignInPhase, phase);
@@ -98,15 +125,24 @@ private slots:
     void deepLinks_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("path"); // empty = none
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("unparsable") << "qorvane://ser vers" << "";
-        QTest::newRow("other scheme") << "http://app.qorvane.test/account" << "";
-        QTest::newRow("other host") << "https://evil.test/account" << "";
-        QTest::newRow("scheme host") << "qorvane://servers" << "/servers";
-        QTest::newRow("scheme host path, query, fragment") << "qorvane://settings/dns?x#y" << "/settings/dns";
-        QTest::newRow("web host empty path") << "https://app.qorvane.test" << "/home";
-        QTest::newRow("web host path") << "https://app.qorvane.test/account" << "/account";
-        QTest::newRow("web host any case") << "https://APP.qorvane.test/account/referral" << "/account/referral";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("unparsable") << "qorvane://ser vers"
+                                    << "";
+        QTest::newRow("other scheme") << "http://app.qorvane.test/account"
+                                      << "";
+        QTest::newRow("other host") << "https://evil.test/account"
+                                    << "";
+        QTest::newRow("scheme host") << "qorvane://servers"
+                                     << "/servers";
+        QTest::newRow("scheme host path, query, fragment") << "qorvane://settings/dns?x#y"
+                                                           << "/settings/dns";
+        QTest::newRow("web host empty path") << "https://app.qorvane.test"
+                                             << "/home";
+        QTest::newRow("web host path") << "https://app.qorvane.test/account"
+                                       << "/account";
+        QTest::newRow("web host any case") << "https://APP.qorvane.test/account/referral"
+                                           << "/account/referral";
     }
     void deepLinks() {
         QFETCH(QString, link);
@@ -160,7 +196,8 @@ private slots:
         QCOMPARE(router->depth(), 1);
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("shell"));
-        QCOMPARE(spy.at(1).at(1).toMap().value(QStringLiteral("screen")).toString(), QStringLiteral("AccountScreen"));
+        QCOMPARE(spy.at(1).at(1).toMap().value(QStringLiteral("screen")).toString(),
+                 QStringLiteral("AccountScreen"));
     }
 
     void navigationIsRedirected() {

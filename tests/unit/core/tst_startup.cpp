@@ -1,12 +1,12 @@
 #include "app_main.h"
-#include "core/config/endpoints.h"
-#include "core/scope/app_scope.h"
 #include "core/async/manual_clock.h"
+#include "core/config/endpoints.h"
 #include "core/l10n/app_strings.h"
 #include "core/router/deep_link_service.h"
 #include "core/router/router.h"
 #include "core/router/screen_catalog.h"
 #include "core/router/splash_controller.h"
+#include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
 #include "shared/models/vpn_enums.h"
@@ -14,10 +14,10 @@
 #include "support/scripted_session_source.h"
 #include "support/test_support.h"
 
+#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QLocalServer>
 
 #include <unistd.h>
 
@@ -37,8 +37,8 @@ private:
 
         explicit SplashRig(std::unique_ptr<PreferenceStore> store) : prefs(std::move(store)) {
             onboarding = std::make_unique<OnboardingNotifier>(*prefs);
-            router = std::make_unique<Router>(Router::Deps{[this] { return session.phase(); },
-                                                           [this] { return onboarding->shouldShowOnboarding(); }});
+            router = std::make_unique<Router>(Router::Deps{
+                [this] { return session.phase(); }, [this] { return onboarding->shouldShowOnboarding(); }});
             QObject::connect(&session, &SessionSource::changed, router.get(), &Router::refresh);
             splash = std::make_unique<SplashController>(session, *onboarding, *router);
         }
@@ -74,7 +74,8 @@ private slots:
         QCOMPARE(prefs->getBool(QStringLiteral("auto_reconnect")), true);
         QCOMPARE(prefs->getBool(QStringLiteral("block_malware")), false);
         QCOMPARE(prefs->getBool(QStringLiteral("defaults_applied")), true);
-        QCOMPARE(prefs->getString(QStringLiteral("app_language")), QStringLiteral("en")); // German platform -> en
+        QCOMPARE(prefs->getString(QStringLiteral("app_language")),
+                 QStringLiteral("en")); // German platform -> en
         QVERIFY(prefs->getString(QStringLiteral("first_launch_date")).has_value());
         QCOMPARE(prefs->keys().size(), 7 + 11 + 3); // seed, the pass's own keys, guard/language/date
         QCOMPARE(AppStrings::currentLanguage(), QStringLiteral("en"));
@@ -111,8 +112,8 @@ private slots:
         QTest::addColumn<bool>("firstLogin");
         QTest::addColumn<QString>("target");
         QTest::newRow("checking stays") << SignInPhase::Checking << false << true << "";
-        QTest::newRow("signed in, onboarding due") << SignInPhase::SignedIn << false << true
-                                                   << "/onboarding/vpn-permission";
+        QTest::newRow("signed in, onboarding due")
+            << SignInPhase::SignedIn << false << true << "/onboarding/vpn-permission";
         QTest::newRow("signed in, done") << SignInPhase::SignedIn << true << true << "/home";
         QTest::newRow("signed in, not first login") << SignInPhase::SignedIn << false << false << "/home";
         QTest::newRow("signed out") << SignInPhase::SignedOut << false << true << "/welcome";
@@ -232,7 +233,8 @@ private slots:
 
     void screensPlugInByFileName() {
         ScreenCatalog catalog;
-        QCOMPARE(catalog.urlFor(QStringLiteral("SplashScreen")), QUrl(QStringLiteral("qrc:/Qorvane/App/SplashScreen.qml")));
+        QCOMPARE(catalog.urlFor(QStringLiteral("SplashScreen")),
+                 QUrl(QStringLiteral("qrc:/Qorvane/App/SplashScreen.qml")));
         QVERIFY(catalog.urlFor(QStringLiteral("NoSuchScreen")).isEmpty());
         QVERIFY(catalog.urlFor(QString()).isEmpty());
     }
@@ -240,14 +242,16 @@ private slots:
     void secondStartWithoutALinkLeavesTheFirstOnesSocketAlone() {
         ScriptedSessionSource firstSession;
         firstSession.drivePhase(SignInPhase::SignedIn);
-        Router firstRouter(Router::Deps{[&firstSession] { return firstSession.phase(); }, [] { return false; }});
+        Router firstRouter(
+            Router::Deps{[&firstSession] { return firstSession.phase(); }, [] { return false; }});
         firstRouter.go(QStringLiteral("/home"));
         DeepLinkService first(firstRouter, QStringLiteral("app.qorvane.test"));
         const QString socket = m_dir.filePath(QStringLiteral("shared.sock"));
         QVERIFY(first.listen(socket));
 
         AppScope second;
-        second.override<PreferenceStore>(PreferenceStore::load(m_dir.filePath(QStringLiteral("second.json"))));
+        second.override<PreferenceStore>(
+            PreferenceStore::load(m_dir.filePath(QStringLiteral("second.json"))));
         auto endpoints = std::make_unique<Endpoints>(Endpoints::production());
         endpoints->appSocket = socket;
         second.override<Endpoints>(std::move(endpoints));

@@ -43,8 +43,8 @@ private slots:
     }
 
     void membersKeepTheirOrderAndTextIsDecoded() {
-        const auto parsed = StrictJson::parse(
-            " {\"z\": 1, \"a\": \"tab\\there \\\"q\\\" \\\\ \\/ \\u00e9 \\ud83c\\uddea\", \"m\": [true, false, null, {}, []]} ");
+        const auto parsed = StrictJson::parse(" {\"z\": 1, \"a\": \"tab\\there \\\"q\\\" \\\\ \\/ \\u00e9 "
+                                              "\\ud83c\\uddea\", \"m\": [true, false, null, {}, []]} ");
         QVERIFY(parsed);
         const QCborMap map = parsed->toMap();
         QCOMPARE(map.keys().size(), 3);
@@ -84,7 +84,8 @@ private slots:
         QTest::newRow("invalid UTF-8") << QByteArray("\"\xff\xfe\"");
         QTest::newRow("unquoted name") << QByteArray("{a:1}");
         QTest::newRow("truncated literal") << QByteArray("tru");
-        QTest::newRow("too deep") << QByteArray(StrictJson::kMaxDepth + 1, '[') + QByteArray(StrictJson::kMaxDepth + 1, ']');
+        QTest::newRow("too deep") << QByteArray(StrictJson::kMaxDepth + 1, '[') +
+                                         QByteArray(StrictJson::kMaxDepth + 1, ']');
     }
     void malformedTextIsRefused() {
         QFETCH(QByteArray, text);
@@ -108,8 +109,8 @@ private slots:
         QVERIFY(list.at(1).isDouble());
         QCOMPARE(list.at(1).toDouble(), 2.5);
         QVERIFY(list.at(3).isUndefined());
-        QVERIFY(list.value(QLatin1String("x")).isUndefined()); // not a map
-        QCOMPARE(root.value(QLatin1String("dup")).toInteger(), 1);  // the first of a repeated name
+        QVERIFY(list.value(QLatin1String("x")).isUndefined());     // not a map
+        QCOMPARE(root.value(QLatin1String("dup")).toInteger(), 1); // the first of a repeated name
         QVERIFY(root.value(QLatin1String("missing")).value(QLatin1String("deeper")).isUndefined());
         QVERIFY(root.value(QLatin1String("e")).isString());
         QCOMPARE(root.value(QLatin1String("e")).toString(), QString());
@@ -124,8 +125,10 @@ private slots:
         QTest::newRow("fraction") << QByteArray("-41.9") << qint64(-41);
         QTest::newRow("huge") << QByteArray("1e300") << std::numeric_limits<qint64>::max();
         QTest::newRow("huge negative") << QByteArray("-1e300") << std::numeric_limits<qint64>::min();
-        QTest::newRow("just past 2^63") << QByteArray("9223372036854775808") << std::numeric_limits<qint64>::max();
-        QTest::newRow("-2^63 exactly") << QByteArray("-9223372036854775808.0") << std::numeric_limits<qint64>::min();
+        QTest::newRow("just past 2^63")
+            << QByteArray("9223372036854775808") << std::numeric_limits<qint64>::max();
+        QTest::newRow("-2^63 exactly")
+            << QByteArray("-9223372036854775808.0") << std::numeric_limits<qint64>::min();
     }
     void realsReadAsIntegersStayInRange() {
         QFETCH(QByteArray, text);
@@ -137,7 +140,8 @@ private slots:
     }
 
     void nestingUpToTheLimitIsAccepted() {
-        const QByteArray text = QByteArray(StrictJson::kMaxDepth, '[') + QByteArray(StrictJson::kMaxDepth, ']');
+        const QByteArray text =
+            QByteArray(StrictJson::kMaxDepth, '[') + QByteArray(StrictJson::kMaxDepth, ']');
         QVERIFY(StrictJson::parse(text));
     }
 

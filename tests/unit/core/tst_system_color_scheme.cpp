@@ -12,7 +12,8 @@ class FakePortalSettings : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public slots:
     QDBusVariant Read(const QString &ns, const QString &key) {
-        const uint value = ns == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme") ? 1 : 0;
+        const uint value =
+            ns == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme") ? 1 : 0;
         return QDBusVariant(QVariant::fromValue(QDBusVariant(value)));
     }
 };
@@ -38,7 +39,8 @@ private slots:
     }
 
     void readsThePortalAtStart() {
-        QDBusConnection portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
+        QDBusConnection portalBus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
         FakePortalSettings portal;
         QVERIFY(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
                                          QDBusConnection::ExportAllSlots));

@@ -31,8 +31,8 @@ private slots:
     }
 
     void everyLanguageHoldsTheSame510Keys() {
-        QCOMPARE(AppStrings::languages(),
-                 (QStringList{QStringLiteral("es"), QStringLiteral("en"), QStringLiteral("fa"), QStringLiteral("ru")}));
+        QCOMPARE(AppStrings::languages(), (QStringList{QStringLiteral("es"), QStringLiteral("en"),
+                                                       QStringLiteral("fa"), QStringLiteral("ru")}));
         const QStringList keys = AppStrings::keys();
         QCOMPARE(keys.size(), 510);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 510);
@@ -61,14 +61,29 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("spanish") << "es" << "home" << "Inicio";
-        QTest::newRow("english") << "en" << "connectedTo" << "Connected to";
-        QTest::newRow("persian") << "fa" << "timeNow" << "الان";
-        QTest::newRow("russian") << "ru" << "timeMinutesAgo" << "{n} мин назад";
-        QTest::newRow("unknown language falls back to Spanish") << "de" << "home" << "Inicio";
-        QTest::newRow("wrong case key echoes the key") << "en" << "Home" << "Home";
-        QTest::newRow("unknown key echoes the key") << "en" << "noSuchKey" << "noSuchKey";
-        QTest::newRow("line break kept") << "en" << "noTicketsDesc"
+        QTest::newRow("spanish") << "es"
+                                 << "home"
+                                 << "Inicio";
+        QTest::newRow("english") << "en"
+                                 << "connectedTo"
+                                 << "Connected to";
+        QTest::newRow("persian") << "fa"
+                                 << "timeNow"
+                                 << "الان";
+        QTest::newRow("russian") << "ru"
+                                 << "timeMinutesAgo"
+                                 << "{n} мин назад";
+        QTest::newRow("unknown language falls back to Spanish") << "de"
+                                                                << "home"
+                                                                << "Inicio";
+        QTest::newRow("wrong case key echoes the key") << "en"
+                                                       << "Home"
+                                                       << "Home";
+        QTest::newRow("unknown key echoes the key") << "en"
+                                                    << "noSuchKey"
+                                                    << "noSuchKey";
+        QTest::newRow("line break kept") << "en"
+                                         << "noTicketsDesc"
                                          << "Need help? Create a ticket and our\nsupport team will respond.";
     }
     void lookup() {
@@ -135,12 +150,24 @@ private slots:
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("stores");
-        QTest::newRow("stored text used") << "ru" << "en" << "ru" << false;
-        QTest::newRow("stored German used unchanged") << "de" << "es" << "de" << false;
-        QTest::newRow("stored non-text gives es") << "#int" << "en" << "es" << false;
-        QTest::newRow("absent, platform fa") << "" << "fa" << "fa" << true;
-        QTest::newRow("absent, platform es") << "" << "es" << "es" << true;
-        QTest::newRow("absent, platform de gives en") << "" << "de" << "en" << true;
+        QTest::newRow("stored text used") << "ru"
+                                          << "en"
+                                          << "ru" << false;
+        QTest::newRow("stored German used unchanged") << "de"
+                                                      << "es"
+                                                      << "de" << false;
+        QTest::newRow("stored non-text gives es") << "#int"
+                                                  << "en"
+                                                  << "es" << false;
+        QTest::newRow("absent, platform fa") << ""
+                                             << "fa"
+                                             << "fa" << true;
+        QTest::newRow("absent, platform es") << ""
+                                             << "es"
+                                             << "es" << true;
+        QTest::newRow("absent, platform de gives en") << ""
+                                                      << "de"
+                                                      << "en" << true;
     }
     void languageChoice() {
         QFETCH(QString, stored);

@@ -74,7 +74,8 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("stored");
         QTest::newRow("system light mode") << QVariant::fromValue(ThemeModeNotifier::Mode::Light) << "light";
-        QTest::newRow("system-following mode") << QVariant::fromValue(ThemeModeNotifier::Mode::System) << "system";
+        QTest::newRow("system-following mode")
+            << QVariant::fromValue(ThemeModeNotifier::Mode::System) << "system";
         QTest::newRow("dark mode") << QVariant::fromValue(ThemeModeNotifier::Mode::Dark) << "dark";
         QTest::newRow("text amoled kept") << QVariant(QStringLiteral("amoled")) << "amoled";
         QTest::newRow("any text kept") << QVariant(QStringLiteral("sepia")) << "sepia";

@@ -69,8 +69,9 @@ private slots:
             QVERIFY(runTask(store->setDouble(QStringLiteral("pi"), 3.14159)));
             QVERIFY(runTask(store->setString(PrefKey::selectedProtocol, QStringLiteral("5"))));
             QVERIFY(runTask(store->setString(QStringLiteral("empty"), QString())));
-            QVERIFY(runTask(store->setStringList(PrefKey::favoriteServers,
-                                                 QStringList{QStringLiteral("de-1"), QString(), QStringLiteral("é")})));
+            QVERIFY(runTask(
+                store->setStringList(PrefKey::favoriteServers,
+                                     QStringList{QStringLiteral("de-1"), QString(), QStringLiteral("é")})));
             QVERIFY(runTask(store->setStringList(PrefKey::recentServers, QStringList{})));
         }
         auto store = PreferenceStore::load(path);
@@ -82,8 +83,9 @@ private slots:
         QCOMPARE(store->getDouble(QStringLiteral("pi")), std::optional<double>(3.14159));
         QCOMPARE(store->getString(PrefKey::selectedProtocol), std::optional<QString>(QStringLiteral("5")));
         QCOMPARE(store->getString(QStringLiteral("empty")), std::optional<QString>(QString()));
-        QCOMPARE(store->getStringList(PrefKey::favoriteServers),
-                 std::optional<QStringList>(QStringList{QStringLiteral("de-1"), QString(), QStringLiteral("é")}));
+        QCOMPARE(
+            store->getStringList(PrefKey::favoriteServers),
+            std::optional<QStringList>(QStringList{QStringLiteral("de-1"), QString(), QStringLiteral("é")}));
         QCOMPARE(store->getStringList(PrefKey::recentServers), std::optional<QStringList>(QStringList{}));
 
         // The kinds stay apart: a real 5.0 is no integer, an integer no real, the text "5" no number.

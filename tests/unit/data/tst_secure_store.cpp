@@ -32,7 +32,8 @@ private slots:
         MemorySecureStore store;
         store.setFailing(true);
         QVERIFY_THROWS_EXCEPTION(SecureStoreException, runTask(store.read(QStringLiteral("k"))));
-        QVERIFY_THROWS_EXCEPTION(SecureStoreException, runTask(store.write(QStringLiteral("k"), QStringLiteral("v"))));
+        QVERIFY_THROWS_EXCEPTION(SecureStoreException,
+                                 runTask(store.write(QStringLiteral("k"), QStringLiteral("v"))));
         QVERIFY_THROWS_EXCEPTION(SecureStoreException, runTask(store.remove(QStringLiteral("k"))));
         store.setFailing(false);
         QCOMPARE(runTask(store.read(QStringLiteral("k"))), std::nullopt);
@@ -64,14 +65,16 @@ private slots:
         runTask(store.write(QStringLiteral("k1"), QStringLiteral("secret-1")));
         QVERIFY(store.usingMemoryFallback());
         runTask(store.write(QStringLiteral("k2"), QStringLiteral("secret-2")));
-        QCOMPARE(runTask(store.read(QStringLiteral("k1"))), std::optional<QString>(QStringLiteral("secret-1")));
+        QCOMPARE(runTask(store.read(QStringLiteral("k1"))),
+                 std::optional<QString>(QStringLiteral("secret-1")));
         runTask(store.remove(QStringLiteral("k1")));
         QCOMPARE(runTask(store.read(QStringLiteral("k1"))), std::nullopt);
         const QList<LogEntry> entries = DebugLog::instance().entries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().tag, QStringLiteral("SECURE"));
         for (const LogEntry &entry : entries)
-            QVERIFY(!entry.message.contains(QStringLiteral("secret")) && !entry.details->contains(QStringLiteral("secret")));
+            QVERIFY(!entry.message.contains(QStringLiteral("secret")) &&
+                    !entry.details->contains(QStringLiteral("secret")));
     }
 };
 

@@ -107,7 +107,8 @@ private slots:
         QTest::newRow("empty text") << true << QString() << -1;
         QTest::newRow("empty array") << true << QStringLiteral("[]") << 0;
         QTest::newRow("object") << true << QStringLiteral("{\"id\":\"a\"}") << -1;
-        QTest::newRow("number among objects") << true << QStringLiteral("[{\"id\":\"a\"},1,{\"id\":\"b\"}]") << -1;
+        QTest::newRow("number among objects")
+            << true << QStringLiteral("[{\"id\":\"a\"},1,{\"id\":\"b\"}]") << -1;
         QTest::newRow("null among objects") << true << QStringLiteral("[{\"id\":\"a\"},null]") << -1;
         QTest::newRow("not JSON") << true << QStringLiteral("[{\"id\":") << -1;
         QTest::newRow("two objects") << true << QStringLiteral("[{\"id\":\"a\"},{}]") << 2;
@@ -140,8 +141,12 @@ private slots:
         ManualClock clock(QDateTime::fromMSecsSinceEpoch(Q_INT64_C(1765000000000), Qt::UTC));
         clock.advance(std::chrono::milliseconds(123));
         CacheService cache(*m_prefs, clock);
-        ServerModel a = ServerModel::fromJson(StrictJson::parse(R"({"id":"a","cpuLoad":85,"ramLoad":1.5,"ping":41.9,"protocols":"vless, hysteria2"})")->toMap());
-        ServerModel b = ServerModel::fromJson(StrictJson::parse(R"({"id":"b","name":"Zürich","portCdn":2096})")->toMap());
+        ServerModel a = ServerModel::fromJson(
+            StrictJson::parse(
+                R"({"id":"a","cpuLoad":85,"ramLoad":1.5,"ping":41.9,"protocols":"vless, hysteria2"})")
+                ->toMap());
+        ServerModel b =
+            ServerModel::fromJson(StrictJson::parse(R"({"id":"b","name":"Zürich","portCdn":2096})")->toMap());
         QVERIFY(runTask(cache.cacheServers({a.toJson(), b.toJson()})));
         QCOMPARE(m_prefs->getInt(PrefKey::cacheServersTs), std::optional<qint64>(Q_INT64_C(1765000000123)));
 

@@ -17,11 +17,22 @@ private:
     std::unique_ptr<PreferenceStore> store() { return PreferenceStore::load(storePath()); }
 
     static const QStringList &defaultKeys() {
-        static const QStringList keys = {
-            "kill_switch",  "auto_connect",         "start_on_boot",        "selected_protocol",
-            "dns_server",   "notifications",        "notif_insecure_wifi",  "notif_traffic_alerts",
-            "notif_server_maintenance", "notif_app_updates", "ip_rotation", "auto_reconnect",
-            "show_speed_graph", "block_ads", "block_trackers", "block_malware"};
+        static const QStringList keys = {"kill_switch",
+                                         "auto_connect",
+                                         "start_on_boot",
+                                         "selected_protocol",
+                                         "dns_server",
+                                         "notifications",
+                                         "notif_insecure_wifi",
+                                         "notif_traffic_alerts",
+                                         "notif_server_maintenance",
+                                         "notif_app_updates",
+                                         "ip_rotation",
+                                         "auto_reconnect",
+                                         "show_speed_graph",
+                                         "block_ads",
+                                         "block_trackers",
+                                         "block_malware"};
         return keys;
     }
 
@@ -56,8 +67,8 @@ private slots:
     void repeatedTooltipsCollapseInFirstSeenOrder() {
         auto prefs = store();
         runTask(prefs->setStringList(QStringLiteral("onboarding_shown_tooltips"),
-                                     {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                      QStringLiteral("a")}));
+                                     {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"),
+                                      QStringLiteral("c"), QStringLiteral("a")}));
         OnboardingNotifier notifier(*prefs);
         QCOMPARE(notifier.state().shownTooltips, (QStringList{"b", "a", "c"}));
     }
@@ -118,7 +129,8 @@ private slots:
         runTask(prefs->setBool(QStringLiteral("kill_switch"), false));
         runTask(prefs->setInt(QStringLiteral("dns_server"), 53)); // another kind stays
         QStringList order;
-        connect(prefs.get(), &PreferenceStore::valueChanged, this, [&order](const QString &key) { order << key; });
+        connect(prefs.get(), &PreferenceStore::valueChanged, this,
+                [&order](const QString &key) { order << key; });
         QVERIFY(runTask(DefaultSettings::applyIfNeeded(*prefs)));
         QStringList expected = defaultKeys();
         expected.removeAll(QStringLiteral("kill_switch"));

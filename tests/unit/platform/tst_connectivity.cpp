@@ -21,18 +21,21 @@ private slots:
         QTest::addColumn<Kinds>("expected");
         QTest::newRow("disconnected is none")
             << Reach::Disconnected << Medium::WiFi << OptKind() << Kinds{ConnectionKind::none};
-        QTest::newRow("ethernet") << Reach::Online << Medium::Ethernet << OptKind() << Kinds{ConnectionKind::ethernet};
+        QTest::newRow("ethernet") << Reach::Online << Medium::Ethernet << OptKind()
+                                  << Kinds{ConnectionKind::ethernet};
         QTest::newRow("wifi") << Reach::Online << Medium::WiFi << OptKind() << Kinds{ConnectionKind::wifi};
         QTest::newRow("cellular is mobile")
             << Reach::Site << Medium::Cellular << OptKind() << Kinds{ConnectionKind::mobile};
-        QTest::newRow("bluetooth")
-            << Reach::Online << Medium::Bluetooth << OptKind() << Kinds{ConnectionKind::bluetooth};
+        QTest::newRow("bluetooth") << Reach::Online << Medium::Bluetooth << OptKind()
+                                   << Kinds{ConnectionKind::bluetooth};
         QTest::newRow("unknown medium without history is other")
             << Reach::Online << Medium::Unknown << OptKind() << Kinds{ConnectionKind::other};
         QTest::newRow("our tunnel hiding the medium keeps the link underneath")
-            << Reach::Online << Medium::Unknown << OptKind(ConnectionKind::wifi) << Kinds{ConnectionKind::wifi};
+            << Reach::Online << Medium::Unknown << OptKind(ConnectionKind::wifi)
+            << Kinds{ConnectionKind::wifi};
         QTest::newRow("a real medium wins over history")
-            << Reach::Online << Medium::Ethernet << OptKind(ConnectionKind::wifi) << Kinds{ConnectionKind::ethernet};
+            << Reach::Online << Medium::Ethernet << OptKind(ConnectionKind::wifi)
+            << Kinds{ConnectionKind::ethernet};
     }
     void platformReadingMapsToKinds() {
         QFETCH(Reach, reach);

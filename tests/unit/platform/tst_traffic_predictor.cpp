@@ -25,7 +25,8 @@ private slots:
         QTest::addColumn<qint64>("daysLeft");
         QTest::addColumn<double>("remainingGb");
         QTest::addColumn<double>("usedPercent");
-        QTest::newRow("half used in 10 days") << -10 * kDay << OptBytes(10 * GiB) << 5 * GiB << qint64(10) << 5.0 << 50.0;
+        QTest::newRow("half used in 10 days")
+            << -10 * kDay << OptBytes(10 * GiB) << 5 * GiB << qint64(10) << 5.0 << 50.0;
         QTest::newRow("6 hours in counts as one day")
             << qint64(-6 * 3600) << OptBytes(10 * GiB) << 1 * GiB << qint64(9) << 9.0 << 10.0;
         QTest::newRow("start in the future counts as one day")
@@ -93,7 +94,8 @@ private slots:
 
     void homeScreenTileCallsAreHarmless() {
         AndroidWidgetService service;
-        service.updateWidgetState(true, QStringLiteral("Madrid"), QStringLiteral("Spain"), QStringLiteral("10.0.0.2"));
+        service.updateWidgetState(true, QStringLiteral("Madrid"), QStringLiteral("Spain"),
+                                  QStringLiteral("10.0.0.2"));
         service.clearWidgetState();
     }
 };

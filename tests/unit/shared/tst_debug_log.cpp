@@ -58,12 +58,14 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("no details") << 0 << QByteArray("[Qorvane.VPN] Conectado\n");
         QTest::newRow("details") << 1 << QByteArray("[Qorvane.VPN] Conectado | protocolo Hysteria2\n");
-        QTest::newRow("empty details still print the separator") << 2 << QByteArray("[Qorvane.VPN] Conectado | \n");
+        QTest::newRow("empty details still print the separator")
+            << 2 << QByteArray("[Qorvane.VPN] Conectado | \n");
         QTest::newRow("error without error") << 3 << QByteArray("[Qorvane.AUTH] Fallo\n");
         QTest::newRow("error with std error") << 4 << QByteArray("[Qorvane.AUTH] Fallo | boom\n");
         QTest::newRow("error describes itself")
             << 5 << QByteArray("[Qorvane.API] Fallo | ApiException(api/timeout): Tiempo agotado\n");
-        QTest::newRow("api with status") << 6 << QByteArray("[Qorvane.API] GET /api/extension/servers → 200 | servers\n");
+        QTest::newRow("api with status")
+            << 6 << QByteArray("[Qorvane.API] GET /api/extension/servers → 200 | servers\n");
         QTest::newRow("api without status") << 7 << QByteArray("[Qorvane.API] GET /x → null\n");
     }
     void printsOneLinePerEntry() {
@@ -76,7 +78,8 @@ private slots:
                 log.log(QStringLiteral("VPN"), QStringLiteral("Conectado"));
                 break;
             case 1:
-                log.log(QStringLiteral("VPN"), QStringLiteral("Conectado"), QStringLiteral("protocolo Hysteria2"));
+                log.log(QStringLiteral("VPN"), QStringLiteral("Conectado"),
+                        QStringLiteral("protocolo Hysteria2"));
                 break;
             case 2:
                 log.log(QStringLiteral("VPN"), QStringLiteral("Conectado"), QString());
@@ -91,7 +94,8 @@ private slots:
                 log.error(QStringLiteral("API"), QStringLiteral("Fallo"), Described());
                 break;
             case 6:
-                log.api(QStringLiteral("GET"), QStringLiteral("/api/extension/servers"), 200, QStringLiteral("servers"));
+                log.api(QStringLiteral("GET"), QStringLiteral("/api/extension/servers"), 200,
+                        QStringLiteral("servers"));
                 break;
             case 7:
                 log.api(QStringLiteral("GET"), QStringLiteral("/x"), std::nullopt);
@@ -130,7 +134,8 @@ private slots:
     void timeIsZeroPaddedOnA24HourClock() {
         QFETCH(QTime, time);
         QFETCH(QString, text);
-        const LogEntry entry{QDateTime(QDate(2026, 1, 2), time), QStringLiteral("T"), QStringLiteral("m"), {}};
+        const LogEntry entry{
+            QDateTime(QDate(2026, 1, 2), time), QStringLiteral("T"), QStringLiteral("m"), {}};
         QCOMPARE(entry.timeStr(), text);
     }
 

@@ -30,8 +30,9 @@ JsonNode node(const char *text) {
 
 QString describe(const ServerModel &s) {
     auto opt = [](const auto &v) { return v ? QVariant(*v).toString() : QStringLiteral("none"); };
-    return QStringLiteral("id=%1 name=%2 country=%3 code=%4 host=%5 cpu=%6 ram=%7 protocols=[%8] cdn=%9 ping=%10 "
-                          "ports=%11/%12/%13/%14")
+    return QStringLiteral(
+               "id=%1 name=%2 country=%3 code=%4 host=%5 cpu=%6 ram=%7 protocols=[%8] cdn=%9 ping=%10 "
+               "ports=%11/%12/%13/%14")
         .arg(s.id, s.name, s.country, s.countryCode, s.hostname)
         .arg(s.cpuLoad)
         .arg(s.ramLoad)
@@ -62,7 +63,7 @@ private slots:
         }
         QTest::newRow("null members are absent")
             << QByteArray("{'id': null, 'name': null, 'country': null, 'cpuLoad': null, 'protocols': null,"
-                              "'cdnUrl': null, 'pingMs': null, 'ping': null, 'portStandard': null}")
+                          "'cdnUrl': null, 'pingMs': null, 'ping': null, 'portStandard': null}")
             << server(QString());
         {
             ServerModel s = server(QStringLiteral("es-1"), QStringLiteral("Madrid"));
@@ -78,7 +79,8 @@ private slots:
         }
         {
             ServerModel s = server(QStringLiteral("p"));
-            s.protocols = QStringList{QStringLiteral("vless"), QStringLiteral("hysteria2"), QStringLiteral("wireguard")};
+            s.protocols = QStringList{QStringLiteral("vless"), QStringLiteral("hysteria2"),
+                                      QStringLiteral("wireguard")};
             QTest::newRow("protocols text: lower, trimmed, no empty pieces")
                 << QByteArray("{'id':'p','protocols':' VLESS ,,Hysteria2,  , WireGuard'}") << s;
         }
@@ -93,7 +95,8 @@ private slots:
         {
             ServerModel s = server(QStringLiteral("x"));
             s.pingMs = 41;
-            QTest::newRow("ping fallback cut toward zero") << QByteArray("{'id':'x','pingMs':null,'ping':41.9}") << s;
+            QTest::newRow("ping fallback cut toward zero")
+                << QByteArray("{'id':'x','pingMs':null,'ping':41.9}") << s;
         }
         {
             ServerModel s = server(QStringLiteral("x"));
@@ -107,7 +110,7 @@ private slots:
             s.portHysteria2 = 4443;
             QTest::newRow("ports object fills absent ports")
                 << QByteArray("{'id':'x','portRestricted':2053.9,"
-                                  "'ports':{'standard':8443,'restricted':1,'hysteria2':4443}}")
+                              "'ports':{'standard':8443,'restricted':1,'hysteria2':4443}}")
                 << s;
         }
         QTest::newRow("ports array gives no port")
@@ -125,9 +128,10 @@ private slots:
             s.portStandard = 443;
             s.portCdn = 2096;
             QTest::newRow("full record")
-                << QByteArray("{'id':'de-1','name':'Frankfurt','country':'Germany','countryCode':'DE',"
-                                  "'hostname':'de1.example.net','cpuLoad':12,'ramLoad':40.5,'protocols':['vless'],"
-                                  "'cdnUrl':'cdn.example.net','pingMs':20,'portStandard':443,'portCdn':2096}")
+                << QByteArray(
+                       "{'id':'de-1','name':'Frankfurt','country':'Germany','countryCode':'DE',"
+                       "'hostname':'de1.example.net','cpuLoad':12,'ramLoad':40.5,'protocols':['vless'],"
+                       "'cdnUrl':'cdn.example.net','pingMs':20,'portStandard':443,'portCdn':2096}")
                 << s;
         }
     }
@@ -135,8 +139,8 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(ServerModel, expected);
         const ServerModel actual = ServerModel::fromJson(json(text.constData()));
-        QVERIFY2(actual.sameFields(expected), qPrintable(describe(actual) + QStringLiteral("\n   expected ") +
-                                                         describe(expected)));
+        QVERIFY2(actual.sameFields(expected),
+                 qPrintable(describe(actual) + QStringLiteral("\n   expected ") + describe(expected)));
         const ServerModel fromTree = ServerModel::fromJson(node(text.constData()));
         QVERIFY2(fromTree.sameFields(expected), qPrintable(describe(fromTree)));
     }
@@ -216,9 +220,11 @@ private slots:
 
     void cachedRecordReadsBackToTheSameServer() {
         QList<ServerModel> servers;
-        servers << ServerModel::fromJson(json("{'id':7,'name':'Łódź ✓','country':'Poland','countryCode':'pl',"
+        servers << ServerModel::fromJson(json(
+            "{'id':7,'name':'Łódź ✓','country':'Poland','countryCode':'pl',"
             "'hostname':'pl.example.net','cpuLoad':85,'ramLoad':12.25,'protocols':['vless','','hysteria2'],"
-            "'cdnUrl':'','ping':41.9,'ports':{'standard':443,'restricted':2053,'cdn':2096,'hysteria2':8443}}"));
+            "'cdnUrl':'','ping':41.9,'ports':{'standard':443,'restricted':2053,'cdn':2096,'hysteria2':8443}"
+            "}"));
         servers << ServerModel::fromJson(json("{'id':'bare'}"));
         QCborArray records;
         for (const ServerModel &s : servers)
@@ -229,8 +235,8 @@ private slots:
         for (auto it = first.cbegin(); it != first.cend(); ++it)
             keys << it.key().toString();
         QCOMPARE(keys, (QStringList{"id", "name", "country", "countryCode", "hostname", "cpuLoad", "ramLoad",
-                                    "protocols", "cdnUrl", "pingMs", "portStandard", "portRestricted", "portCdn",
-                                    "portHysteria2"}));
+                                    "protocols", "cdnUrl", "pingMs", "portStandard", "portRestricted",
+                                    "portCdn", "portHysteria2"}));
         QVERIFY(records.at(1).toMap().value(QLatin1String("pingMs")).isNull());
 
         const auto back = StrictJson::parse(StrictJson::serialize(records));
@@ -246,9 +252,10 @@ private slots:
     }
 
     void linksReadTextsAndRealPorts() {
-        const char *fixture = "{'vlessLink':'vless://a@h:443','vlessLinkCdn':null,"
-                              "'cdnLink':'vless://c@cdn:443','hysteria2Link':'','wgConfig':'[Interface]',"
-                              "'alternativePorts':[8443,'2053','x',0,-1,443.0,'443.0',70000,65535,null,true,'  2087 ']}";
+        const char *fixture =
+            "{'vlessLink':'vless://a@h:443','vlessLinkCdn':null,"
+            "'cdnLink':'vless://c@cdn:443','hysteria2Link':'','wgConfig':'[Interface]',"
+            "'alternativePorts':[8443,'2053','x',0,-1,443.0,'443.0',70000,65535,null,true,'  2087 ']}";
         const VpnLinks links = VpnLinks::fromJson(json(fixture));
         QVERIFY(VpnLinks::fromJson(node(fixture)) == links);
         QCOMPARE(links.vlessLink, std::optional<QString>(QStringLiteral("vless://a@h:443")));
@@ -285,25 +292,36 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("expected");
         QTest::newRow("vless reality")
-            << QStringLiteral("vless://0f3c-uuid@de1.example.net:443?type=tcp&security=reality&sni=a.b&pbk=K%2Fx#DE%20Frankfurt")
-            << QStringLiteral("vless://0f3c-uuid@de1.example.net:2053?type=tcp&security=reality&sni=a.b&pbk=K%2Fx#DE%20Frankfurt");
-        QTest::newRow("no port yet") << QStringLiteral("vless://id@host?x=1") << QStringLiteral("vless://id@host:2053?x=1");
+            << QStringLiteral(
+                   "vless://"
+                   "0f3c-uuid@de1.example.net:443?type=tcp&security=reality&sni=a.b&pbk=K%2Fx#DE%20Frankfurt")
+            << QStringLiteral("vless://"
+                              "0f3c-uuid@de1.example.net:2053?type=tcp&security=reality&sni=a.b&pbk=K%2Fx#DE%"
+                              "20Frankfurt");
+        QTest::newRow("no port yet") << QStringLiteral("vless://id@host?x=1")
+                                     << QStringLiteral("vless://id@host:2053?x=1");
         QTest::newRow("hysteria2 with path")
             << QStringLiteral("hysteria2://p%40ss@h2.example.net:8443/?sni=h2&obfs=salamander#Name")
             << QStringLiteral("hysteria2://p%40ss@h2.example.net:2053/?sni=h2&obfs=salamander#Name");
         QTest::newRow("IPv6 host") << QStringLiteral("vless://id@[2001:db8::1]:443#x")
                                    << QStringLiteral("vless://id@[2001:db8::1]:2053#x");
-        QTest::newRow("no user part") << QStringLiteral("vless://Host.Example:80") << QStringLiteral("vless://Host.Example:2053");
-        QTest::newRow("empty port") << QStringLiteral("vless://id@h:/p") << QStringLiteral("vless://id@h:2053/p");
+        QTest::newRow("no user part")
+            << QStringLiteral("vless://Host.Example:80") << QStringLiteral("vless://Host.Example:2053");
+        QTest::newRow("empty port") << QStringLiteral("vless://id@h:/p")
+                                    << QStringLiteral("vless://id@h:2053/p");
         QTest::newRow("at sign in fragment")
             << QStringLiteral("vless://id@h:443#a@b:1") << QStringLiteral("vless://id@h:2053#a@b:1");
         QTest::newRow("not a URI") << QStringLiteral("not a uri") << QStringLiteral("not a uri");
         QTest::newRow("no authority") << QStringLiteral("mailto:a@b.c") << QStringLiteral("mailto:a@b.c");
-        QTest::newRow("port not a number") << QStringLiteral("vless://id@h:44x3?a") << QStringLiteral("vless://id@h:44x3?a");
+        QTest::newRow("port not a number")
+            << QStringLiteral("vless://id@h:44x3?a") << QStringLiteral("vless://id@h:44x3?a");
         QTest::newRow("empty host") << QStringLiteral("vless://id@:443") << QStringLiteral("vless://id@:443");
-        QTest::newRow("open bracket") << QStringLiteral("vless://id@[::1:443") << QStringLiteral("vless://id@[::1:443");
-        QTest::newRow("space in authority") << QStringLiteral("vless://id@h st:443") << QStringLiteral("vless://id@h st:443");
-        QTest::newRow("bare IPv6 without brackets") << QStringLiteral("vless://id@::1:443") << QStringLiteral("vless://id@::1:443");
+        QTest::newRow("open bracket")
+            << QStringLiteral("vless://id@[::1:443") << QStringLiteral("vless://id@[::1:443");
+        QTest::newRow("space in authority")
+            << QStringLiteral("vless://id@h st:443") << QStringLiteral("vless://id@h st:443");
+        QTest::newRow("bare IPv6 without brackets")
+            << QStringLiteral("vless://id@::1:443") << QStringLiteral("vless://id@::1:443");
     }
     void portReplacementEditsOnlyTheAuthority() {
         QFETCH(QString, link);

@@ -8,7 +8,8 @@ namespace {
 
 class QtClockTimer : public ClockTimer {
 public:
-    QtClockTimer(std::chrono::milliseconds delay, std::function<void()> fn, bool repeat) : m_timer(new QTimer) {
+    QtClockTimer(std::chrono::milliseconds delay, std::function<void()> fn, bool repeat)
+        : m_timer(new QTimer) {
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setSingleShot(!repeat);
         m_timer->setInterval(delay);
@@ -34,7 +35,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Clock> Clock::provide(AppScope &) { return std::make_unique<SystemClock>(); }
+std::unique_ptr<Clock> Clock::provide(AppScope &) {
+    return std::make_unique<SystemClock>();
+}
 
 Clock::ms SystemClock::now() const {
     static QElapsedTimer origin = [] {
@@ -45,7 +48,9 @@ Clock::ms SystemClock::now() const {
     return ms(origin.elapsed());
 }
 
-QDateTime SystemClock::wallNow() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::wallNow() const {
+    return QDateTime::currentDateTime();
+}
 
 std::unique_ptr<ClockTimer> SystemClock::schedule(ms delay, std::function<void()> fn, bool repeat) {
     return std::make_unique<QtClockTimer>(std::max(delay, ms(0)), std::move(fn), repeat);

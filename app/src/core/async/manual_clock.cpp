@@ -31,7 +31,8 @@ ManualClock::~ManualClock() = default;
 
 std::unique_ptr<ClockTimer> ManualClock::schedule(ms delay, std::function<void()> fn, bool repeat) {
     delay = std::max(delay, ms(0));
-    auto entry = std::make_shared<Entry>(Entry{m_now + delay, delay, repeat, true, m_sequence++, std::move(fn)});
+    auto entry =
+        std::make_shared<Entry>(Entry{m_now + delay, delay, repeat, true, m_sequence++, std::move(fn)});
     m_entries.push_back(entry);
     return std::make_unique<Handle>(entry);
 }

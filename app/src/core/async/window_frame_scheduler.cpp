@@ -10,7 +10,8 @@ std::unique_ptr<FrameScheduler> FrameScheduler::provide(AppScope &scope) {
 
 WindowFrameScheduler::WindowFrameScheduler(Clock &clock) : WindowFrameScheduler(clock, Timings{}) {}
 
-WindowFrameScheduler::WindowFrameScheduler(Clock &clock, Timings timings) : m_clock(clock), m_timings(timings) {}
+WindowFrameScheduler::WindowFrameScheduler(Clock &clock, Timings timings)
+    : m_clock(clock), m_timings(timings) {}
 
 void WindowFrameScheduler::afterNextFrame(QObject *context, std::function<void()> fn) {
     m_pending.push_back(Pending{context, context != nullptr, std::move(fn)});
@@ -24,11 +25,13 @@ void WindowFrameScheduler::watchWindows() {
     std::erase_if(m_windows, [](const auto &w) { return w.isNull(); });
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         auto *quick = qobject_cast<QQuickWindow *>(window);
-        if (!quick || std::any_of(m_windows.begin(), m_windows.end(), [&](const auto &w) { return w == quick; }))
+        if (!quick ||
+            std::any_of(m_windows.begin(), m_windows.end(), [&](const auto &w) { return w == quick; }))
             continue;
         m_windows.emplace_back(quick);
         // frameSwapped comes from the render thread in the threaded loop: queue it to this thread.
-        connect(quick, &QQuickWindow::frameSwapped, this, &WindowFrameScheduler::runPending, Qt::QueuedConnection);
+        connect(quick, &QQuickWindow::frameSwapped, this, &WindowFrameScheduler::runPending,
+                Qt::QueuedConnection);
     }
 }
 

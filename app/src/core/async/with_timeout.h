@@ -62,8 +62,8 @@ template <typename T> struct RaceAwaiter {
 // rethrown when it fails within it, and nullopt on time-out. A task that loses keeps running and
 // its late result is dropped.
 template <typename T>
-    requires(!std::is_void_v<T>)
-QCoro::Task<std::optional<T>> withTimeout(Clock &clock, QCoro::Task<T> task, Clock::ms limit) {
+requires(!std::is_void_v<T>) QCoro::Task<std::optional<T>> withTimeout(Clock &clock, QCoro::Task<T> task,
+                                                                       Clock::ms limit) {
     auto state = std::make_shared<detail::RaceState<T>>();
     detail::raceRunner<T>(std::move(task), state);
     // A named awaiter: g++ 12 mishandles the lifetime of captured state in temporary awaiters.

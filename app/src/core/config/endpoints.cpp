@@ -63,7 +63,8 @@ Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
     url("QORVANE_CONNECTIVITY_URL", e.connectivityUrl);
     text("QORVANE_PROBE_HOST", e.probeHost);
     text("QORVANE_PROBE_TCP_HOST", e.probeTcpHost);
-    if (const int port = env.value(QStringLiteral("QORVANE_PROBE_TCP_PORT")).toInt(); port > 0 && port < 65536)
+    if (const int port = env.value(QStringLiteral("QORVANE_PROBE_TCP_PORT")).toInt();
+        port > 0 && port < 65536)
         e.probeTcpPort = port;
     url("QORVANE_TRACE_URL", e.traceUrl);
     url("QORVANE_DOH_URL", e.dohUrl);
@@ -79,4 +80,6 @@ Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
     return e;
 }
 
-std::unique_ptr<Endpoints> Endpoints::provide(AppScope &) { return std::make_unique<Endpoints>(fromEnvironment()); }
+std::unique_ptr<Endpoints> Endpoints::provide(AppScope &) {
+    return std::make_unique<Endpoints>(fromEnvironment());
+}

@@ -34,11 +34,13 @@ struct FailureLines {
     QString log;
 };
 
-FailureLines describeFailure(const std::exception_ptr &failure, const QString &lineLabel, const QString &logLabel) {
+FailureLines describeFailure(const std::exception_ptr &failure, const QString &lineLabel,
+                             const QString &logLabel) {
     try {
         std::rethrow_exception(failure);
     } catch (const VpnException &e) {
-        return {lineLabel + QStringLiteral(": ") + e.message(), logLabel + QStringLiteral(" failed: ") + e.message()};
+        return {lineLabel + QStringLiteral(": ") + e.message(),
+                logLabel + QStringLiteral(" failed: ") + e.message()};
     } catch (const ConnectTimeout &) {
         return {lineLabel + QStringLiteral(": timed out"), logLabel + QStringLiteral(" timed out")};
     } catch (const std::exception &e) {
@@ -112,7 +114,8 @@ QCoro::Task<QList<VpnProtocol>> FallbackChain::buildSmartFallbackOrder(VpnProtoc
         order = co_await m_selector.selectProtocols(protocol);
         selected = true;
     } catch (const std::exception &e) {
-        DebugLog::instance().error(kTag, QStringLiteral("Smart selection fallo, usando cadena por defecto"), e);
+        DebugLog::instance().error(kTag, QStringLiteral("Smart selection fallo, usando cadena por defecto"),
+                                   e);
     }
     ensureAlive(alive);
     if (!selected)
@@ -124,8 +127,8 @@ QCoro::Task<QList<VpnProtocol>> FallbackChain::buildSmartFallbackOrder(VpnProtoc
     co_return order;
 }
 
-QCoro::Task<ConnectionInfo> FallbackChain::tryProtocol(VpnLinks links, VpnProtocol protocol, ServerModel server,
-                                                       QString link) {
+QCoro::Task<ConnectionInfo> FallbackChain::tryProtocol(VpnLinks links, VpnProtocol protocol,
+                                                       ServerModel server, QString link) {
     co_return co_await tryProtocolWithTimeout(std::move(links), protocol, std::move(server),
                                               m_timings.protocolTimeout, std::move(link));
 }
@@ -172,17 +175,15 @@ QCoro::Task<ConnectionInfo> FallbackChain::pollUntilConnected(Clock::ms timeout)
             co_return ConnectionInfo{optionalText(*status, QStringLiteral("vpnIp")),
                                      optionalText(*status, QStringLiteral("protocol"))};
         if (state == QLatin1String("error"))
-            throw VpnException(
-                optionalText(*status, QStringLiteral("errorMessage")).value_or(QStringLiteral("Error de conexion")));
+            throw VpnException(optionalText(*status, QStringLiteral("errorMessage"))
+                                   .value_or(QStringLiteral("Error de conexion")));
     }
     throw ConnectTimeout(QStringLiteral("La VPN no pudo conectarse. Intenta con otro servidor."));
 }
 
-QCoro::Task<std::optional<ConnectionInfo>> FallbackChain::connectWithFallback(VpnLinks links,
-                                                                              ProgressCallback onProgress,
-                                                                              QList<VpnProtocol> protocols,
-                                                                              ServerModel server,
-                                                                              CancelCheck isCancelled) {
+QCoro::Task<std::optional<ConnectionInfo>>
+FallbackChain::connectWithFallback(VpnLinks links, ProgressCallback onProgress, QList<VpnProtocol> protocols,
+                                   ServerModel server, CancelCheck isCancelled) {
     std::weak_ptr<int> alive = m_alive;
     auto &log = DebugLog::instance();
     auto report = [&](int index, std::optional<VpnProtocol> retrying, const QList<VpnProtocol> &attempted) {
@@ -200,8 +201,8 @@ QCoro::Task<std::optional<ConnectionInfo>> FallbackChain::connectWithFallback(Vp
         const VpnProtocol protocol = protocols.at(i);
         const QString label = vpnProtocolDisplayName(protocol);
         if (m_clock.now() > deadline)
-            throw ConnectTimeout(QStringLiteral("Total connection timeout exceeded after %1 attempt(s)")
-                                     .arg(failures.size()));
+            throw ConnectTimeout(
+                QStringLiteral("Total connection timeout exceeded after %1 attempt(s)").arg(failures.size()));
         if (cancelled())
             co_return std::nullopt;
 

@@ -74,15 +74,16 @@ public:
     static QList<VpnProtocol> buildStaticFallbackOrder(VpnProtocol protocol);
 
     // Runs the order (already filtered: every protocol has its link). See the class comment.
-    QCoro::Task<std::optional<ConnectionInfo>> connectWithFallback(VpnLinks links, ProgressCallback onProgress,
-                                                                   QList<VpnProtocol> protocols, ServerModel server,
-                                                                   CancelCheck isCancelled);
+    QCoro::Task<std::optional<ConnectionInfo>>
+    connectWithFallback(VpnLinks links, ProgressCallback onProgress, QList<VpnProtocol> protocols,
+                        ServerModel server, CancelCheck isCancelled);
 
     // One protocol with the per-protocol time. Fails with the engine's VpnException, with
     // ConnectTimeout, or with whatever the connect call raised.
-    QCoro::Task<ConnectionInfo> tryProtocol(VpnLinks links, VpnProtocol protocol, ServerModel server, QString link);
-    QCoro::Task<ConnectionInfo> tryProtocolWithTimeout(VpnLinks links, VpnProtocol protocol, ServerModel server,
-                                                       Clock::ms timeout, QString link);
+    QCoro::Task<ConnectionInfo> tryProtocol(VpnLinks links, VpnProtocol protocol, ServerModel server,
+                                            QString link);
+    QCoro::Task<ConnectionInfo> tryProtocolWithTimeout(VpnLinks links, VpnProtocol protocol,
+                                                       ServerModel server, Clock::ms timeout, QString link);
 
     // The material a protocol is tried with (auto counts as vlessReality); nullopt when absent.
     static std::optional<QString> linkFor(VpnProtocol protocol, const VpnLinks &links);

@@ -11,13 +11,15 @@ const QString kTag = QStringLiteral("SMART");
 NetworkAnalyzer::NetworkAnalyzer(Connectivity &connectivity, NetworkProbes &probes, Clock &clock)
     : NetworkAnalyzer(connectivity, probes, clock, Timings{}) {}
 
-NetworkAnalyzer::NetworkAnalyzer(Connectivity &connectivity, NetworkProbes &probes, Clock &clock, Timings timings)
+NetworkAnalyzer::NetworkAnalyzer(Connectivity &connectivity, NetworkProbes &probes, Clock &clock,
+                                 Timings timings)
     : m_connectivity(connectivity), m_probes(probes), m_clock(clock), m_timings(timings) {}
 
 NetworkAnalyzer::~NetworkAnalyzer() = default;
 
 std::unique_ptr<NetworkAnalyzer> NetworkAnalyzer::provide(AppScope &scope) {
-    return std::make_unique<NetworkAnalyzer>(scope.get<Connectivity>(), scope.get<NetworkProbes>(), scope.clock());
+    return std::make_unique<NetworkAnalyzer>(scope.get<Connectivity>(), scope.get<NetworkProbes>(),
+                                             scope.clock());
 }
 
 QString NetworkAnalyzer::networkTypeFor(const std::optional<Connectivity::Kinds> &kinds) {
@@ -42,10 +44,14 @@ QString NetworkAnalyzer::networkIdFor(const QString &type, const std::optional<Q
     return QStringLiteral("unknown");
 }
 
-QString NetworkAnalyzer::currentNetworkType() const { return networkTypeFor(m_connectivity.currentKinds()); }
+QString NetworkAnalyzer::currentNetworkType() const {
+    return networkTypeFor(m_connectivity.currentKinds());
+}
 
 // The desktop offers no Wi-Fi network name.
-QString NetworkAnalyzer::currentNetworkId() const { return networkIdFor(currentNetworkType(), std::nullopt); }
+QString NetworkAnalyzer::currentNetworkId() const {
+    return networkIdFor(currentNetworkType(), std::nullopt);
+}
 
 void NetworkAnalyzer::invalidateCache() {
     m_cached.reset();

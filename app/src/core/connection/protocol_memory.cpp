@@ -17,7 +17,9 @@ const QString kTag = QStringLiteral("SMART");
 // The widest instant a timestamp may name (as many ms as 10^8 days either side of the epoch).
 constexpr double kMaxTimestampMs = 8.64e15;
 
-QString quoted(const QString &id) { return QLatin1Char('"') + id + QLatin1Char('"'); }
+QString quoted(const QString &id) {
+    return QLatin1Char('"') + id + QLatin1Char('"');
+}
 
 struct Entry {
     std::optional<QString> protocol;
@@ -102,11 +104,12 @@ QCoro::Task<std::optional<QString>> ProtocolMemory::getLastSuccessfulProtocol(QS
 
     const qint64 ageMs = m_clock.wallNow().toMSecsSinceEpoch() - *entry.timestamp;
     if (ageMs <= kMaxAgeMs) {
-        log.log(kTag, QStringLiteral("Memoria encontrada: ") + *entry.protocol + QStringLiteral(" para red ") +
-                          quoted(networkId));
+        log.log(kTag, QStringLiteral("Memoria encontrada: ") + *entry.protocol +
+                          QStringLiteral(" para red ") + quoted(networkId));
         co_return entry.protocol;
     }
     co_await m_prefs.remove(key);
-    log.log(kTag, QStringLiteral("Memoria expirada para red ") + quoted(networkId) + QStringLiteral(", eliminada"));
+    log.log(kTag,
+            QStringLiteral("Memoria expirada para red ") + quoted(networkId) + QStringLiteral(", eliminada"));
     co_return std::nullopt;
 }

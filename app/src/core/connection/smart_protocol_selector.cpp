@@ -79,7 +79,8 @@ QList<VpnProtocol> SmartProtocolSelector::smartOrder(const NetworkCapabilities &
     return order;
 }
 
-QList<VpnProtocol> SmartProtocolSelector::withRequestedFirst(QList<VpnProtocol> order, VpnProtocol requested) {
+QList<VpnProtocol> SmartProtocolSelector::withRequestedFirst(QList<VpnProtocol> order,
+                                                             VpnProtocol requested) {
     if (requested == VpnProtocol::Auto)
         return order;
     order.removeAll(requested);
@@ -113,4 +114,6 @@ QCoro::Task<> SmartProtocolSelector::recordSuccess(VpnProtocol protocol) {
     co_await m_memory.saveSuccessfulProtocol(caps.id, vpnProtocolName(protocol));
 }
 
-void SmartProtocolSelector::onNetworkChanged() { m_analyzer.invalidateCache(); }
+void SmartProtocolSelector::onNetworkChanged() {
+    m_analyzer.invalidateCache();
+}

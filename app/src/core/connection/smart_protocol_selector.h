@@ -35,7 +35,8 @@ public:
 
     // The order for one analysis and an optional remembered protocol (which leads it, except
     // behind a captive portal where only the CDN gets through at first). Logs its reasoning.
-    static QList<VpnProtocol> smartOrder(const NetworkCapabilities &caps, std::optional<VpnProtocol> remembered);
+    static QList<VpnProtocol> smartOrder(const NetworkCapabilities &caps,
+                                         std::optional<VpnProtocol> remembered);
     static QList<VpnProtocol> withRequestedFirst(QList<VpnProtocol> order, VpnProtocol requested);
     // Reads a remembered name: the four smart protocols only, compared without case.
     static std::optional<VpnProtocol> protocolFromName(const QString &name);

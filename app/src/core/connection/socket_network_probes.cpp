@@ -23,7 +23,8 @@ template <typename T> using LaterPtr = std::unique_ptr<T, DeleteLater>;
 std::unique_ptr<NetworkProbes> NetworkProbes::provide(AppScope &scope) {
     const Endpoints &e = scope.get<Endpoints>();
     return std::make_unique<SocketNetworkProbes>(
-        scope.clock(), SocketNetworkProbes::Targets{e.probeHost, e.probeTcpHost, e.probeTcpPort, e.connectivityUrl});
+        scope.clock(),
+        SocketNetworkProbes::Targets{e.probeHost, e.probeTcpHost, e.probeTcpPort, e.connectivityUrl});
 }
 
 SocketNetworkProbes::SocketNetworkProbes(Clock &clock, Targets targets)
@@ -35,9 +36,10 @@ SocketNetworkProbes::SocketNetworkProbes(Clock &clock, Targets targets, Timings 
 QCoro::Task<bool> SocketNetworkProbes::testUdp() {
     Completion<bool> answer;
     LaterPtr<QObject> context(new QObject);
-    const int lookupId = QHostInfo::lookupHost(m_targets.lookupHost, context.get(), [answer](const QHostInfo &info) {
-        answer.complete(info.error() == QHostInfo::NoError && !info.addresses().isEmpty());
-    });
+    const int lookupId =
+        QHostInfo::lookupHost(m_targets.lookupHost, context.get(), [answer](const QHostInfo &info) {
+            answer.complete(info.error() == QHostInfo::NoError && !info.addresses().isEmpty());
+        });
     auto limit = m_clock.schedule(m_timings.lookupTimeout, [answer, lookupId] {
         QHostInfo::abortHostLookup(lookupId);
         answer.complete(false);

@@ -22,8 +22,8 @@ public:
         Clock::ms captiveAnswerTimeout{3000}; // from then until the answer's headers
     };
     struct Targets {
-        QString lookupHost;   // looked up by the UDP probe
-        QString tlsHost;      // connected to by the TLS probe
+        QString lookupHost; // looked up by the UDP probe
+        QString tlsHost;    // connected to by the TLS probe
         int tlsPort = 443;
         QUrl connectivityUrl; // plain-HTTP check ending in /generate_204
     };

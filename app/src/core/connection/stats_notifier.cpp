@@ -2,11 +2,17 @@
 
 #include "core/scope/app_scope.h"
 
-void StatsNotifier::reset() { setState(StatsState{}); }
+void StatsNotifier::reset() {
+    setState(StatsState{});
+}
 
-void StatsNotifier::updateSpeed(const SpeedSample &sample) { setState(m_state.withSpeed(sample)); }
+void StatsNotifier::updateSpeed(const SpeedSample &sample) {
+    setState(m_state.withSpeed(sample));
+}
 
-void StatsNotifier::updateLatency(int ms) { setState(m_state.withLatency(ms)); }
+void StatsNotifier::updateLatency(int ms) {
+    setState(m_state.withLatency(ms));
+}
 
 void StatsNotifier::setState(StatsState next) {
     if (next == m_state)
@@ -15,6 +21,10 @@ void StatsNotifier::setState(StatsState next) {
     emit changed();
 }
 
-std::unique_ptr<StatsNotifier> StatsNotifier::provide(AppScope &) { return std::make_unique<StatsNotifier>(); }
+std::unique_ptr<StatsNotifier> StatsNotifier::provide(AppScope &) {
+    return std::make_unique<StatsNotifier>();
+}
 
-StatsNotifier *StatsNotifier::create(QQmlEngine *, QJSEngine *) { return scopeSingleton<StatsNotifier>(); }
+StatsNotifier *StatsNotifier::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<StatsNotifier>();
+}

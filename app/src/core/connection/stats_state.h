@@ -39,8 +39,8 @@ public:
     int sampleCount() const { return int(speedSamples.size()); }
 
     friend bool operator==(const StatsState &a, const StatsState &b) {
-        return a.downloadMbps == b.downloadMbps && a.uploadMbps == b.uploadMbps && a.latencyMs == b.latencyMs &&
-               a.speedSamples == b.speedSamples;
+        return a.downloadMbps == b.downloadMbps && a.uploadMbps == b.uploadMbps &&
+               a.latencyMs == b.latencyMs && a.speedSamples == b.speedSamples;
     }
     friend bool operator!=(const StatsState &a, const StatsState &b) { return !(a == b); }
 };

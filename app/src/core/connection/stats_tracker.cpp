@@ -24,7 +24,8 @@ std::unique_ptr<StatsTracker> StatsTracker::create(AppScope &scope) {
                                           scope.get<LatencyProbe>(), scope.clock());
 }
 
-void StatsTracker::startStats(Test isConnected, Test isMounted, std::function<void(const SpeedSample &)> onSpeed) {
+void StatsTracker::startStats(Test isConnected, Test isMounted,
+                              std::function<void(const SpeedSample &)> onSpeed) {
     stopStats();
     m_statsConnected = std::move(isConnected);
     m_statsMounted = std::move(isMounted);
@@ -71,7 +72,8 @@ void StatsTracker::deliverPendingSample(quint64 generation) {
         m_onSpeed(sample);
 }
 
-void StatsTracker::startLatencyMeasurement(Test isConnected, Test isMounted, std::function<void(int)> onLatency) {
+void StatsTracker::startLatencyMeasurement(Test isConnected, Test isMounted,
+                                           std::function<void(int)> onLatency) {
     stopLatencyMeasurement();
     spawn(measureLatency(isConnected, isMounted, onLatency), QStringLiteral("VPN"));
     m_latencyTimer = m_clock.schedule(
@@ -82,9 +84,12 @@ void StatsTracker::startLatencyMeasurement(Test isConnected, Test isMounted, std
         true);
 }
 
-void StatsTracker::stopLatencyMeasurement() { m_latencyTimer.reset(); }
+void StatsTracker::stopLatencyMeasurement() {
+    m_latencyTimer.reset();
+}
 
-QCoro::Task<> StatsTracker::measureLatency(Test isConnected, Test isMounted, std::function<void(int)> onLatency) {
+QCoro::Task<> StatsTracker::measureLatency(Test isConnected, Test isMounted,
+                                           std::function<void(int)> onLatency) {
     auto passes = [&] { return isMounted && isMounted() && isConnected && isConnected(); };
     if (!passes())
         co_return;

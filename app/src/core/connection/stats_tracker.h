@@ -31,7 +31,8 @@ public:
     using Test = std::function<bool()>;
 
     StatsTracker(VpnService &vpn, FrameScheduler &frames, LatencyProbe &latency, Clock &clock);
-    StatsTracker(VpnService &vpn, FrameScheduler &frames, LatencyProbe &latency, Clock &clock, Timings timings);
+    StatsTracker(VpnService &vpn, FrameScheduler &frames, LatencyProbe &latency, Clock &clock,
+                 Timings timings);
     ~StatsTracker() override;
 
     // A tracker over the scope's engine channel, frames, latency probe and clock.

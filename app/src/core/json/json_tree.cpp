@@ -76,7 +76,8 @@ int utf8SequenceLength(const unsigned char *p, const unsigned char *end) {
             return 0;
         cp = (cp << 6) | (p[i] & 0x3F);
     }
-    if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
         return 0;
     return length;
 }
@@ -244,7 +245,8 @@ private:
         JsonTree::Node &node = m_tree.m_nodes[self];
         node.first = std::uint32_t(m_tree.m_slots.size());
         node.count = count;
-        m_tree.m_slots.insert(m_tree.m_slots.end(), m_scratch.begin() + std::ptrdiff_t(mark), m_scratch.end());
+        m_tree.m_slots.insert(m_tree.m_slots.end(), m_scratch.begin() + std::ptrdiff_t(mark),
+                              m_scratch.end());
         m_scratch.resize(mark);
         return true;
     }
@@ -285,8 +287,8 @@ private:
                 m_p += 4;
                 if (cp >= 0xD800 && cp <= 0xDBFF) {
                     char32_t low;
-                    if (m_end - m_p < 6 || m_p[0] != '\\' || m_p[1] != 'u' || !readHex4(m_p + 2, m_end, low) ||
-                        low < 0xDC00 || low > 0xDFFF)
+                    if (m_end - m_p < 6 || m_p[0] != '\\' || m_p[1] != 'u' ||
+                        !readHex4(m_p + 2, m_end, low) || low < 0xDC00 || low > 0xDFFF)
                         return fail("lone surrogate");
                     m_p += 6;
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
@@ -377,7 +379,9 @@ std::optional<JsonTree> JsonTree::parse(QByteArray text, QString *error) {
     return tree;
 }
 
-JsonNode::Kind JsonNode::kind() const { return m_tree ? m_tree->m_nodes[m_index].kind : Kind::Undefined; }
+JsonNode::Kind JsonNode::kind() const {
+    return m_tree ? m_tree->m_nodes[m_index].kind : Kind::Undefined;
+}
 
 qint64 JsonNode::toInteger() const {
     if (!m_tree)
@@ -419,7 +423,9 @@ QString JsonNode::toString() const {
     return QString::fromUtf8(decodeEscaped(start, start + node.count));
 }
 
-qsizetype JsonNode::size() const { return isArray() || isMap() ? m_tree->m_nodes[m_index].count : 0; }
+qsizetype JsonNode::size() const {
+    return isArray() || isMap() ? m_tree->m_nodes[m_index].count : 0;
+}
 
 JsonNode JsonNode::at(qsizetype index) const {
     if (!isArray() || index < 0 || index >= size())

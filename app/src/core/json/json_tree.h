@@ -32,7 +32,7 @@ public:
 
     bool toBool() const { return kind() == Kind::True; }
     qint64 toInteger() const; // reals cut toward zero, held to the 64-bit range
-    double toDouble() const; // integers too
+    double toDouble() const;  // integers too
     QString toString() const; // texts only; "" otherwise
 
     // Elements of an array, or members of a map (in document order).

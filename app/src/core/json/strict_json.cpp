@@ -5,8 +5,8 @@
 #include <QCborArray>
 #include <QCborMap>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {

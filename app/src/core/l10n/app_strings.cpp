@@ -77,7 +77,9 @@ QString &current() {
 
 } // namespace
 
-QString AppStrings::get(const QString &key) { return get(key, current()); }
+QString AppStrings::get(const QString &key) {
+    return get(key, current());
+}
 
 QString AppStrings::get(const QString &key, const QString &language) {
     const TextTable &t = textTable();
@@ -89,18 +91,34 @@ QString AppStrings::get(const QString &key, const QString &language) {
     return it->value(key, key);
 }
 
-QString AppStrings::currentLanguage() { return current(); }
+QString AppStrings::currentLanguage() {
+    return current();
+}
 
-void AppStrings::setCurrentLanguage(const QString &language) { current() = language; }
+void AppStrings::setCurrentLanguage(const QString &language) {
+    current() = language;
+}
 
-bool AppStrings::isRtl() { return isRtl(current()); }
+bool AppStrings::isRtl() {
+    return isRtl(current());
+}
 
-bool AppStrings::isRtl(const QString &language) { return language == kRtlLanguage; }
+bool AppStrings::isRtl(const QString &language) {
+    return language == kRtlLanguage;
+}
 
-Qt::LayoutDirection AppStrings::textDirection() { return isRtl() ? Qt::RightToLeft : Qt::LeftToRight; }
+Qt::LayoutDirection AppStrings::textDirection() {
+    return isRtl() ? Qt::RightToLeft : Qt::LeftToRight;
+}
 
-QStringList AppStrings::languages() { return textTable().languages; }
+QStringList AppStrings::languages() {
+    return textTable().languages;
+}
 
-QStringList AppStrings::keys() { return textTable().keys; }
+QStringList AppStrings::keys() {
+    return textTable().keys;
+}
 
-AppStrings::Table AppStrings::table(const QString &language) { return textTable().byLanguage.value(language); }
+AppStrings::Table AppStrings::table(const QString &language) {
+    return textTable().byLanguage.value(language);
+}

@@ -14,7 +14,8 @@ const QString kDefaultLanguage = QStringLiteral("es");
 }
 
 LocaleNotifier::LocaleNotifier(PreferenceStore &prefs, QObject *parent) : QObject(parent), m_prefs(prefs) {
-    const QString stored = m_prefs.getString(QString::fromLatin1(PrefKey::appLanguage)).value_or(kDefaultLanguage);
+    const QString stored =
+        m_prefs.getString(QString::fromLatin1(PrefKey::appLanguage)).value_or(kDefaultLanguage);
     apply(stored);
 }
 
@@ -22,18 +23,26 @@ std::unique_ptr<LocaleNotifier> LocaleNotifier::provide(AppScope &scope) {
     return std::make_unique<LocaleNotifier>(scope.get<PreferenceStore>());
 }
 
-LocaleNotifier *LocaleNotifier::create(QQmlEngine *, QJSEngine *) { return scopeSingleton<LocaleNotifier>(); }
+LocaleNotifier *LocaleNotifier::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<LocaleNotifier>();
+}
 
-bool LocaleNotifier::rtl() const { return AppStrings::isRtl(m_language); }
+bool LocaleNotifier::rtl() const {
+    return AppStrings::isRtl(m_language);
+}
 
-Qt::LayoutDirection LocaleNotifier::textDirection() const { return rtl() ? Qt::RightToLeft : Qt::LeftToRight; }
+Qt::LayoutDirection LocaleNotifier::textDirection() const {
+    return rtl() ? Qt::RightToLeft : Qt::LeftToRight;
+}
 
 QCoro::Task<bool> LocaleNotifier::setLocale(QString code) {
     apply(code);
     co_return co_await m_prefs.setString(QString::fromLatin1(PrefKey::appLanguage), code);
 }
 
-void LocaleNotifier::setLocaleFromView(const QString &code) { spawn(setLocale(code), QStringLiteral("L10N")); }
+void LocaleNotifier::setLocaleFromView(const QString &code) {
+    spawn(setLocale(code), QStringLiteral("L10N"));
+}
 
 void LocaleNotifier::apply(const QString &code) {
     AppStrings::setCurrentLanguage(code);

@@ -6,4 +6,6 @@ QString StringTable::text(const QString &key, const QString &language) const {
     return AppStrings::get(key, language);
 }
 
-bool StringTable::isRtl(const QString &language) const { return AppStrings::isRtl(language); }
+bool StringTable::isRtl(const QString &language) const {
+    return AppStrings::isRtl(language);
+}

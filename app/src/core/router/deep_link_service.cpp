@@ -31,7 +31,9 @@ std::unique_ptr<DeepLinkService> DeepLinkService::provide(AppScope &scope) {
     return std::make_unique<DeepLinkService>(scope.get<Router>(), scope.get<Endpoints>().webAppHost);
 }
 
-DeepLinkService *DeepLinkService::create(QQmlEngine *, QJSEngine *) { return scopeSingleton<DeepLinkService>(); }
+DeepLinkService *DeepLinkService::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<DeepLinkService>();
+}
 
 void DeepLinkService::handleInitialLink() {
     if (m_initialHandled)
@@ -107,7 +109,8 @@ QCoro::Task<bool> DeepLinkService::isAnswered(QString socketPath, std::chrono::m
     co_return connected;
 }
 
-QCoro::Task<bool> DeepLinkService::forward(QString socketPath, QString link, std::chrono::milliseconds limit) {
+QCoro::Task<bool> DeepLinkService::forward(QString socketPath, QString link,
+                                           std::chrono::milliseconds limit) {
     // A link goes only to a socket of this user's own running instance.
     if (QString why; !socketDirectoryIsPrivate(socketPath, why))
         co_return false;

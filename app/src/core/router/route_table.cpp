@@ -5,7 +5,9 @@
 namespace {
 using T = PageTransition;
 
-QStringList segments(const QString &path) { return path.split(u'/', Qt::SkipEmptyParts); }
+QStringList segments(const QString &path) {
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
 } // namespace
 
 const QList<RouteEntry> &RouteTable::entries() {
@@ -18,7 +20,8 @@ const QList<RouteEntry> &RouteTable::entries() {
         {QStringLiteral("/register"), QStringLiteral("RegisterScreen"), T::Slide},
         {QStringLiteral("/forgot-password"), QStringLiteral("ForgotPasswordScreen"), T::Slide},
         {QStringLiteral("/onboarding/vpn-permission"), QStringLiteral("VpnPermissionScreen"), T::Fade},
-        {QStringLiteral("/onboarding/battery-permission"), QStringLiteral("BatteryPermissionScreen"), T::Slide},
+        {QStringLiteral("/onboarding/battery-permission"), QStringLiteral("BatteryPermissionScreen"),
+         T::Slide},
         {QStringLiteral("/onboarding/auto-connect"), QStringLiteral("AutoConnectScreen"), T::Fade},
         // The shell route's pages.
         {QStringLiteral("/home"), QStringLiteral("HomeScreen"), T::Fade, true},
@@ -94,9 +97,8 @@ const QStringList &RouteTable::publicPaths() {
 }
 
 const QStringList &RouteTable::allowedPaths() {
-    static const QStringList paths = {QStringLiteral("/onboarding/vpn-permission"),
-                                      QStringLiteral("/onboarding/battery-permission"),
-                                      QStringLiteral("/onboarding/auto-connect"),
-                                      QStringLiteral("/account/2fa-verify")};
+    static const QStringList paths = {
+        QStringLiteral("/onboarding/vpn-permission"), QStringLiteral("/onboarding/battery-permission"),
+        QStringLiteral("/onboarding/auto-connect"), QStringLiteral("/account/2fa-verify")};
     return paths;
 }

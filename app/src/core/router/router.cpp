@@ -26,9 +26,13 @@ std::unique_ptr<Router> Router::provide(AppScope &scope) {
     return router;
 }
 
-Router *Router::create(QQmlEngine *, QJSEngine *) { return scopeSingleton<Router>(); }
+Router *Router::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<Router>();
+}
 
-QString Router::location() const { return m_stack.isEmpty() ? kSplash : m_stack.last().location; }
+QString Router::location() const {
+    return m_stack.isEmpty() ? kSplash : m_stack.last().location;
+}
 
 std::optional<RouteMatch> Router::currentMatch() const {
     return m_stack.isEmpty() ? std::nullopt : m_stack.last().match;
@@ -82,7 +86,8 @@ void Router::go(const QString &location) {
     const QString target = resolve(location);
     if (m_stack.size() == 1 && m_stack.last().location == target)
         return;
-    const bool shellToShell = m_stack.size() == 1 && m_stack.last().match && m_stack.last().match->route.inShell;
+    const bool shellToShell =
+        m_stack.size() == 1 && m_stack.last().match && m_stack.last().match->route.inShell;
     Page page = makePage(target);
     if (shellToShell && page.match && page.match->route.inShell) {
         if (m_stack.last().location == target)
@@ -101,7 +106,8 @@ void Router::push(const QString &location) {
     const QString target = resolve(location);
     const Page page = makePage(target);
     // A shell page pushed onto the shell only switches the shell's page.
-    if (page.match && page.match->route.inShell && m_stack.last().match && m_stack.last().match->route.inShell) {
+    if (page.match && page.match->route.inShell && m_stack.last().match &&
+        m_stack.last().match->route.inShell) {
         go(target);
         return;
     }

@@ -8,8 +8,9 @@
 #include "shared/services/debug_log.h"
 
 SplashController::SplashController(QObject *parent)
-    : SplashController(AppScope::current()->get<SessionSource>(), AppScope::current()->get<OnboardingNotifier>(),
-                       AppScope::current()->get<Router>(), parent) {}
+    : SplashController(AppScope::current()->get<SessionSource>(),
+                       AppScope::current()->get<OnboardingNotifier>(), AppScope::current()->get<Router>(),
+                       parent) {}
 
 SplashController::SplashController(SessionSource &session, OnboardingNotifier &onboarding, Router &router,
                                    QObject *parent)
@@ -43,7 +44,8 @@ QCoro::Task<void> SplashController::runCheck() {
     try {
         co_await m_session.checkSession();
     } catch (const std::exception &e) {
-        DebugLog::instance().error(QStringLiteral("AUTH"), QStringLiteral("Comprobación de sesión fallida"), e);
+        DebugLog::instance().error(QStringLiteral("AUTH"), QStringLiteral("Comprobación de sesión fallida"),
+                                   e);
     }
     if (!self || m_left)
         co_return;

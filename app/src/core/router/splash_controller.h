@@ -32,7 +32,8 @@ public:
     SplashController(SessionSource &session, OnboardingNotifier &onboarding, Router &router,
                      QObject *parent = nullptr);
 
-    static std::optional<QString> destination(SignInPhase phase, bool hasCompletedOnboarding, bool isFirstLogin);
+    static std::optional<QString> destination(SignInPhase phase, bool hasCompletedOnboarding,
+                                              bool isFirstLogin);
 
     bool left() const { return m_left; }
     bool started() const { return m_started; }

@@ -17,7 +17,9 @@ AppScope::~AppScope() {
         g_current = nullptr;
 }
 
-Clock &AppScope::clock() { return get<Clock>(); }
+Clock &AppScope::clock() {
+    return get<Clock>();
+}
 
 AppScope *AppScope::current() {
     // The running app reaches this first through a QML singleton; start-up may have set its own.
@@ -28,8 +30,14 @@ AppScope *AppScope::current() {
     return g_current;
 }
 
-void AppScope::setCurrent(AppScope *scope) { g_current = scope; }
+void AppScope::setCurrent(AppScope *scope) {
+    g_current = scope;
+}
 
-bool AppScope::hasCurrent() { return g_current != nullptr; }
+bool AppScope::hasCurrent() {
+    return g_current != nullptr;
+}
 
-void AppScope::cycle(const char *type) { qFatal("AppScope: dependency cycle while creating %s", type); }
+void AppScope::cycle(const char *type) {
+    qFatal("AppScope: dependency cycle while creating %s", type);
+}

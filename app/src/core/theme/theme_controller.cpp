@@ -17,9 +17,13 @@ std::unique_ptr<ThemeController> ThemeController::provide(AppScope &scope) {
     return std::make_unique<ThemeController>(scope.get<ThemeModeNotifier>(), scope.get<SystemColorScheme>());
 }
 
-ThemeController *ThemeController::create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ThemeController>(); }
+ThemeController *ThemeController::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<ThemeController>();
+}
 
-QString ThemeController::mode() const { return m_mode.mode(); }
+QString ThemeController::mode() const {
+    return m_mode.mode();
+}
 
 void ThemeController::update() {
     const AppTheme next = ThemeChoice::resolve(m_mode.mode(), m_system.scheme()).theme;
@@ -29,12 +33,30 @@ void ThemeController::update() {
     emit changed();
 }
 
-QColor ThemeController::background() const { return QorColors::background(isDark()); }
-QColor ThemeController::surface() const { return QorColors::surface(isDark()); }
-QColor ThemeController::card() const { return QorColors::card(isDark()); }
-QColor ThemeController::border() const { return QorColors::border(isDark()); }
-QColor ThemeController::glassBorder() const { return QorColors::glassBorder(isDark()); }
-QColor ThemeController::input() const { return QorColors::input(isDark()); }
-QColor ThemeController::textPrimary() const { return QorColors::textPrimary(isDark()); }
-QColor ThemeController::textSecondary() const { return QorColors::textSecondary(isDark()); }
-QColor ThemeController::textDisabled() const { return QorColors::textDisabled(isDark()); }
+QColor ThemeController::background() const {
+    return QorColors::background(isDark());
+}
+QColor ThemeController::surface() const {
+    return QorColors::surface(isDark());
+}
+QColor ThemeController::card() const {
+    return QorColors::card(isDark());
+}
+QColor ThemeController::border() const {
+    return QorColors::border(isDark());
+}
+QColor ThemeController::glassBorder() const {
+    return QorColors::glassBorder(isDark());
+}
+QColor ThemeController::input() const {
+    return QorColors::input(isDark());
+}
+QColor ThemeController::textPrimary() const {
+    return QorColors::textPrimary(isDark());
+}
+QColor ThemeController::textSecondary() const {
+    return QorColors::textSecondary(isDark());
+}
+QColor ThemeController::textDisabled() const {
+    return QorColors::textDisabled(isDark());
+}

@@ -46,4 +46,6 @@ QCoro::Task<bool> ThemeModeNotifier::setTheme(QVariant value) {
     co_return co_await m_prefs.setString(QString::fromLatin1(PrefKey::themeMode), mode);
 }
 
-void ThemeModeNotifier::choose(const QString &mode) { spawn(setTheme(QVariant(mode)), QStringLiteral("THEME")); }
+void ThemeModeNotifier::choose(const QString &mode) {
+    spawn(setTheme(QVariant(mode)), QStringLiteral("THEME"));
+}

@@ -8,7 +8,8 @@
 
 #include <QCborArray>
 
-CacheService::CacheService(PreferenceStore &preferences, Clock &clock) : m_preferences(preferences), m_clock(clock) {}
+CacheService::CacheService(PreferenceStore &preferences, Clock &clock)
+    : m_preferences(preferences), m_clock(clock) {}
 
 std::unique_ptr<CacheService> CacheService::provide(AppScope &scope) {
     return std::make_unique<CacheService>(scope.get<PreferenceStore>(), scope.clock());
@@ -20,8 +21,9 @@ QCoro::Task<bool> CacheService::cacheServers(QList<QCborMap> records) {
         list.append(record);
     const QString text = QString::fromUtf8(StrictJson::serialize(list));
     const bool listSaved = co_await m_preferences.setString(PrefKey::cacheServers, text);
-    const bool timeSaved = co_await m_preferences.setInt(PrefKey::cacheServersTs, m_clock.wallNow().toMSecsSinceEpoch());
-    co_return listSaved && timeSaved;
+    const bool timeSaved =
+        co_await m_preferences.setInt(PrefKey::cacheServersTs, m_clock.wallNow().toMSecsSinceEpoch());
+    co_return listSaved &&timeSaved;
 }
 
 std::optional<QList<QCborMap>> CacheService::getCachedServers() const {

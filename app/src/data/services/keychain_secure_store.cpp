@@ -55,10 +55,11 @@ bool KeychainSecureStore::fallBackIfUnavailable(int error, const QString &errorT
     if (!m_fallback) {
         m_fallback = std::make_unique<MemorySecureStore>();
         // The error text names the backend's problem only; keys and values never reach the log.
-        DebugLog::instance().log(kTag,
-                                 QStringLiteral("Llavero no disponible; los datos seguros se guardan solo en memoria "
-                                                "durante esta ejecucion"),
-                                 QString::number(error) + QStringLiteral(": ") + errorText);
+        DebugLog::instance().log(
+            kTag,
+            QStringLiteral("Llavero no disponible; los datos seguros se guardan solo en memoria "
+                           "durante esta ejecucion"),
+            QString::number(error) + QStringLiteral(": ") + errorText);
     }
     return true;
 }

@@ -88,7 +88,8 @@ std::optional<PreferenceStore::Value> fromJson(const QJsonValue &entry) {
     return std::nullopt;
 }
 
-template <typename T> std::optional<T> getAs(const QMap<QString, PreferenceStore::Value> &values, const QString &key) {
+template <typename T>
+std::optional<T> getAs(const QMap<QString, PreferenceStore::Value> &values, const QString &key) {
     const auto it = values.constFind(key);
     if (it == values.constEnd())
         return std::nullopt;
@@ -125,22 +126,24 @@ void PreferenceStore::readFile() {
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        DebugLog::instance().log(kTag, QStringLiteral("No se pudieron leer las preferencias"), file.errorString());
+        DebugLog::instance().log(kTag, QStringLiteral("No se pudieron leer las preferencias"),
+                                 file.errorString());
         return;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        DebugLog::instance().log(kTag, QStringLiteral("Preferencias corruptas; se empieza con valores vacios"),
-                                 parseError.error != QJsonParseError::NoError
-                                     ? parseError.errorString()
-                                     : QStringLiteral("not a JSON object"));
+        DebugLog::instance().log(
+            kTag, QStringLiteral("Preferencias corruptas; se empieza con valores vacios"),
+            parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                         : QStringLiteral("not a JSON object"));
         return;
     }
     const QJsonObject root = document.object();
     const QJsonValue values = root.value(QStringLiteral("values"));
     if (!values.isObject()) {
-        DebugLog::instance().log(kTag, QStringLiteral("Preferencias corruptas; se empieza con valores vacios"),
+        DebugLog::instance().log(kTag,
+                                 QStringLiteral("Preferencias corruptas; se empieza con valores vacios"),
                                  QStringLiteral("no values object"));
         return;
     }
@@ -153,7 +156,8 @@ void PreferenceStore::readFile() {
             ++skipped;
     }
     if (skipped > 0)
-        DebugLog::instance().log(kTag, QStringLiteral("Preferencias ilegibles omitidas: ") + QString::number(skipped));
+        DebugLog::instance().log(kTag, QStringLiteral("Preferencias ilegibles omitidas: ") +
+                                           QString::number(skipped));
 }
 
 bool PreferenceStore::save() {
@@ -175,13 +179,15 @@ bool PreferenceStore::save() {
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
-        DebugLog::instance().log(kTag, QStringLiteral("No se pudieron guardar las preferencias"), file.errorString());
+        DebugLog::instance().log(kTag, QStringLiteral("No se pudieron guardar las preferencias"),
+                                 file.errorString());
         return false;
     }
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        DebugLog::instance().log(kTag, QStringLiteral("No se pudieron guardar las preferencias"), file.errorString());
+        DebugLog::instance().log(kTag, QStringLiteral("No se pudieron guardar las preferencias"),
+                                 file.errorString());
         return false;
     }
     return true;
@@ -197,9 +203,15 @@ bool PreferenceStore::put(const QString &key, Value value) {
     return saved;
 }
 
-std::optional<bool> PreferenceStore::getBool(const QString &key) const { return getAs<bool>(m_values, key); }
-std::optional<qint64> PreferenceStore::getInt(const QString &key) const { return getAs<qint64>(m_values, key); }
-std::optional<double> PreferenceStore::getDouble(const QString &key) const { return getAs<double>(m_values, key); }
+std::optional<bool> PreferenceStore::getBool(const QString &key) const {
+    return getAs<bool>(m_values, key);
+}
+std::optional<qint64> PreferenceStore::getInt(const QString &key) const {
+    return getAs<qint64>(m_values, key);
+}
+std::optional<double> PreferenceStore::getDouble(const QString &key) const {
+    return getAs<double>(m_values, key);
+}
 std::optional<QString> PreferenceStore::getString(const QString &key) const {
     return getAs<QString>(m_values, key);
 }
@@ -214,12 +226,20 @@ std::optional<PreferenceStore::Kind> PreferenceStore::kindOf(const QString &key)
     return kindOfValue(it.value());
 }
 
-bool PreferenceStore::containsKey(const QString &key) const { return m_values.contains(key); }
+bool PreferenceStore::containsKey(const QString &key) const {
+    return m_values.contains(key);
+}
 
-QStringList PreferenceStore::keys() const { return m_values.keys(); }
+QStringList PreferenceStore::keys() const {
+    return m_values.keys();
+}
 
-QCoro::Task<bool> PreferenceStore::setBool(const QString &key, bool value) { co_return put(key, value); }
-QCoro::Task<bool> PreferenceStore::setInt(const QString &key, qint64 value) { co_return put(key, value); }
+QCoro::Task<bool> PreferenceStore::setBool(const QString &key, bool value) {
+    co_return put(key, value);
+}
+QCoro::Task<bool> PreferenceStore::setInt(const QString &key, qint64 value) {
+    co_return put(key, value);
+}
 QCoro::Task<bool> PreferenceStore::setDouble(const QString &key, double value) {
     if (!std::isfinite(value))
         co_return false;

@@ -2,4 +2,6 @@
 
 #include "data/services/keychain_secure_store.h"
 
-std::unique_ptr<SecureStore> SecureStore::provide(AppScope &) { return std::make_unique<KeychainSecureStore>(); }
+std::unique_ptr<SecureStore> SecureStore::provide(AppScope &) {
+    return std::make_unique<KeychainSecureStore>();
+}

@@ -25,9 +25,13 @@ QString StorageService::getSelectedProtocol() const {
     return m_preferences.getString(PrefKey::selectedProtocol).value_or(QString::fromLatin1(kDefaultProtocol));
 }
 
-bool StorageService::getBlockAds() const { return m_preferences.getBool(PrefKey::blockAds).value_or(false); }
+bool StorageService::getBlockAds() const {
+    return m_preferences.getBool(PrefKey::blockAds).value_or(false);
+}
 
-bool StorageService::getKillSwitch() const { return m_preferences.getBool(PrefKey::killSwitch).value_or(false); }
+bool StorageService::getKillSwitch() const {
+    return m_preferences.getBool(PrefKey::killSwitch).value_or(false);
+}
 
 QCoro::Task<std::optional<QString>> StorageService::getCredentialId() {
     return readSecure(QString::fromLatin1(SecureKey::credentialId));
@@ -46,7 +50,8 @@ QCoro::Task<std::optional<QString>> StorageService::readSecure(QString key) {
         co_return co_await m_secure.read(key);
     } catch (const std::exception &error) {
         // The key's name is not secret; its value never reaches this point.
-        DebugLog::instance().error(QStringLiteral("SECURE"), QStringLiteral("Lectura segura fallida: ") + key, error);
+        DebugLog::instance().error(QStringLiteral("SECURE"), QStringLiteral("Lectura segura fallida: ") + key,
+                                   error);
         co_return std::nullopt;
     }
 }

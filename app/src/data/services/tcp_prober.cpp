@@ -43,7 +43,9 @@ struct ConnectOutcome {
 
 } // namespace
 
-std::unique_ptr<TcpProber> TcpProber::provide(AppScope &) { return std::make_unique<SocketTcpProber>(); }
+std::unique_ptr<TcpProber> TcpProber::provide(AppScope &) {
+    return std::make_unique<SocketTcpProber>();
+}
 
 QCoro::Task<std::optional<int>> SocketTcpProber::connectTime(QString host, int port,
                                                              std::chrono::milliseconds limit) {

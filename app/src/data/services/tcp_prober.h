@@ -19,7 +19,8 @@ public:
 
     // Whole milliseconds from the call until the connection is open, or nothing when it fails or
     // the limit passes first. The connection is closed at once; nothing is sent.
-    virtual QCoro::Task<std::optional<int>> connectTime(QString host, int port, std::chrono::milliseconds limit) = 0;
+    virtual QCoro::Task<std::optional<int>> connectTime(QString host, int port,
+                                                        std::chrono::milliseconds limit) = 0;
 
     static std::unique_ptr<TcpProber> provide(AppScope &scope);
 };
@@ -27,5 +28,6 @@ public:
 // The real probe over QTcpSocket.
 class SocketTcpProber : public TcpProber {
 public:
-    QCoro::Task<std::optional<int>> connectTime(QString host, int port, std::chrono::milliseconds limit) override;
+    QCoro::Task<std::optional<int>> connectTime(QString host, int port,
+                                                std::chrono::milliseconds limit) override;
 };

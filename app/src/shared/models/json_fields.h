@@ -50,7 +50,9 @@ private:
 QString textForm(const CborView &value);
 QString textForm(const JsonNode &value);
 
-template <typename V> bool isAbsent(const V &value) { return value.isUndefined() || value.isNull(); }
+template <typename V> bool isAbsent(const V &value) {
+    return value.isUndefined() || value.isNull();
+}
 
 // A number (integer or real) as a real; absent gives none.
 template <typename V> std::optional<double> optionalReal(const V &value, const char *name) {
@@ -72,7 +74,8 @@ template <typename V> std::optional<int> optionalTruncatedInt(const V &value, co
         whole = std::trunc(value.toDouble());
     else
         throw ModelFormatError(QString::fromLatin1(name) + QStringLiteral(" must be a number"));
-    if (!(whole >= double(std::numeric_limits<int>::min()) && whole <= double(std::numeric_limits<int>::max())))
+    if (!(whole >= double(std::numeric_limits<int>::min()) &&
+          whole <= double(std::numeric_limits<int>::max())))
         throw ModelFormatError(QString::fromLatin1(name) + QStringLiteral(" is out of range"));
     return int(whole);
 }

@@ -84,11 +84,17 @@ template <typename V> ServerModel readServer(const V &json) {
 
 } // namespace
 
-ServerModel ServerModel::fromJson(const QCborMap &json) { return readServer(CborView(QCborValue(json))); }
+ServerModel ServerModel::fromJson(const QCborMap &json) {
+    return readServer(CborView(QCborValue(json)));
+}
 
-ServerModel ServerModel::fromJson(const JsonNode &json) { return readServer(json); }
+ServerModel ServerModel::fromJson(const JsonNode &json) {
+    return readServer(json);
+}
 
-ServerModel ServerModel::fromJson(const QJsonObject &json) { return fromJson(QCborMap::fromJsonObject(json)); }
+ServerModel ServerModel::fromJson(const QJsonObject &json) {
+    return fromJson(QCborMap::fromJsonObject(json));
+}
 
 QCborMap ServerModel::toJson() const {
     QCborMap record;
@@ -127,7 +133,8 @@ QString ServerModel::flagEmoji() const {
 
 bool ServerModel::sameFields(const ServerModel &o) const {
     return id == o.id && name == o.name && country == o.country && countryCode == o.countryCode &&
-           hostname == o.hostname && cpuLoad == o.cpuLoad && ramLoad == o.ramLoad && protocols == o.protocols &&
-           cdnUrl == o.cdnUrl && pingMs == o.pingMs && portStandard == o.portStandard &&
-           portRestricted == o.portRestricted && portCdn == o.portCdn && portHysteria2 == o.portHysteria2;
+           hostname == o.hostname && cpuLoad == o.cpuLoad && ramLoad == o.ramLoad &&
+           protocols == o.protocols && cdnUrl == o.cdnUrl && pingMs == o.pingMs &&
+           portStandard == o.portStandard && portRestricted == o.portRestricted && portCdn == o.portCdn &&
+           portHysteria2 == o.portHysteria2;
 }

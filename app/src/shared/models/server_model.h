@@ -89,7 +89,9 @@ private:
     QVariant portHysteria2Value() const { return portHysteria2 ? QVariant(*portHysteria2) : QVariant(); }
 };
 
-inline size_t qHash(const ServerModel &server, size_t seed = 0) { return qHash(server.id, seed); }
+inline size_t qHash(const ServerModel &server, size_t seed = 0) {
+    return qHash(server.id, seed);
+}
 
 template <> struct std::hash<ServerModel> {
     size_t operator()(const ServerModel &server) const noexcept { return qHash(server.id); }

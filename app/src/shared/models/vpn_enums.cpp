@@ -36,7 +36,9 @@ QString vpnProtocolDisplayName(VpnProtocol protocol) {
     return {};
 }
 
-QString vpnProtocolText(VpnProtocol protocol) { return QStringLiteral("VpnProtocol.") + vpnProtocolName(protocol); }
+QString vpnProtocolText(VpnProtocol protocol) {
+    return QStringLiteral("VpnProtocol.") + vpnProtocolName(protocol);
+}
 
 std::optional<VpnProtocol> vpnProtocolFromName(const QString &name) {
     for (const VpnProtocol protocol : kAllVpnProtocols) {

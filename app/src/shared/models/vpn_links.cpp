@@ -46,7 +46,8 @@ namespace {
 template <typename V> VpnLinks readLinks(const V &json) {
     VpnLinks links;
     links.vlessLink = optionalText(json.value(QLatin1String("vlessLink")), "vlessLink");
-    links.vlessLinkRestricted = optionalText(json.value(QLatin1String("vlessLinkRestricted")), "vlessLinkRestricted");
+    links.vlessLinkRestricted =
+        optionalText(json.value(QLatin1String("vlessLinkRestricted")), "vlessLinkRestricted");
     links.hysteria2Link = optionalText(json.value(QLatin1String("hysteria2Link")), "hysteria2Link");
     links.wgConfig = optionalText(json.value(QLatin1String("wgConfig")), "wgConfig");
     links.awgConfig = optionalText(json.value(QLatin1String("awgConfig")), "awgConfig");
@@ -65,11 +66,17 @@ template <typename V> VpnLinks readLinks(const V &json) {
 
 } // namespace
 
-VpnLinks VpnLinks::fromJson(const QCborMap &json) { return readLinks(CborView(QCborValue(json))); }
+VpnLinks VpnLinks::fromJson(const QCborMap &json) {
+    return readLinks(CborView(QCborValue(json)));
+}
 
-VpnLinks VpnLinks::fromJson(const JsonNode &json) { return readLinks(json); }
+VpnLinks VpnLinks::fromJson(const JsonNode &json) {
+    return readLinks(json);
+}
 
-VpnLinks VpnLinks::fromJson(const QJsonObject &json) { return fromJson(QCborMap::fromJsonObject(json)); }
+VpnLinks VpnLinks::fromJson(const QJsonObject &json) {
+    return fromJson(QCborMap::fromJsonObject(json));
+}
 
 VpnLinks VpnLinks::withPortOverride(int port) const {
     VpnLinks copy = *this;

@@ -50,8 +50,9 @@ public:
 
     friend bool operator==(const VpnLinks &a, const VpnLinks &b) {
         return a.vlessLink == b.vlessLink && a.vlessLinkRestricted == b.vlessLinkRestricted &&
-               a.vlessLinkCdn == b.vlessLinkCdn && a.hysteria2Link == b.hysteria2Link && a.wgConfig == b.wgConfig &&
-               a.awgConfig == b.awgConfig && a.alternativePorts == b.alternativePorts;
+               a.vlessLinkCdn == b.vlessLinkCdn && a.hysteria2Link == b.hysteria2Link &&
+               a.wgConfig == b.wgConfig && a.awgConfig == b.awgConfig &&
+               a.alternativePorts == b.alternativePorts;
     }
     friend bool operator!=(const VpnLinks &a, const VpnLinks &b) { return !(a == b); }
 };

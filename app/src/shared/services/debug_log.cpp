@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-QString LogEntry::timeStr() const { return time.time().toString(QStringLiteral("HH:mm:ss")); }
+QString LogEntry::timeStr() const {
+    return time.time().toString(QStringLiteral("HH:mm:ss"));
+}
 
 DebugLog &DebugLog::instance() {
     static DebugLog log;
@@ -22,7 +24,9 @@ void DebugLog::log(const QString &tag, const QString &message, std::optional<QSt
     std::fflush(stdout);
 }
 
-void DebugLog::error(const QString &tag, const QString &message) { log(tag, message); }
+void DebugLog::error(const QString &tag, const QString &message) {
+    log(tag, message);
+}
 
 void DebugLog::error(const QString &tag, const QString &message, const std::exception &error) {
     log(tag, message, describe(error));
@@ -39,9 +43,13 @@ void DebugLog::api(const QString &method, const QString &path, std::optional<int
         std::move(summary));
 }
 
-QList<LogEntry> DebugLog::entries() const { return QList<LogEntry>(m_entries.begin(), m_entries.end()); }
+QList<LogEntry> DebugLog::entries() const {
+    return QList<LogEntry>(m_entries.begin(), m_entries.end());
+}
 
-void DebugLog::clear() { m_entries.clear(); }
+void DebugLog::clear() {
+    m_entries.clear();
+}
 
 QString DebugLog::describe(const std::exception &error) {
     if (const auto *described = dynamic_cast<const DescribedError *>(&error))

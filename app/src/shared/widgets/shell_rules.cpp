@@ -14,7 +14,9 @@ bool ShellRules::showsBanner(const QString &location, bool wide) {
     return wide ? !location.startsWith(QLatin1String("/home")) : tabIndex(location) != 0;
 }
 
-bool ShellRules::isSelected(const QString &location, const QString &path) { return location.startsWith(path); }
+bool ShellRules::isSelected(const QString &location, const QString &path) {
+    return location.startsWith(path);
+}
 
 QColor ShellRules::dotColor(int state) {
     switch (VpnConnectionState(state)) {

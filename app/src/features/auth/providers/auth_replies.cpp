@@ -21,7 +21,9 @@ bool namesUser(const QJsonValue &user) {
 
 } // namespace
 
-bool SignInReply::namesUser() const { return ::namesUser(user); }
+bool SignInReply::namesUser() const {
+    return ::namesUser(user);
+}
 
 SignInReply SignInReply::read(const HttpResponse &response) {
     SignInReply reply;

@@ -18,8 +18,8 @@ public:
 // What a sign-in reply carries: {"user": {...}, "token": T, "credentialId": C, "planType": P,
 // "planName": N}, every member optional. An empty body reads as an empty object.
 struct SignInReply {
-    QJsonObject body;       // the whole reply (only its keys may be logged)
-    QJsonValue user;        // as sent: undefined, null or an object
+    QJsonObject body; // the whole reply (only its keys may be logged)
+    QJsonValue user;  // as sent: undefined, null or an object
     std::optional<QString> token;
     std::optional<QString> credentialId;
     std::optional<QString> planType;

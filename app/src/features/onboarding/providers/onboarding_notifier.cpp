@@ -7,10 +7,13 @@
 #include <QSet>
 
 namespace {
-QString key(const char *name) { return QString::fromLatin1(name); }
+QString key(const char *name) {
+    return QString::fromLatin1(name);
+}
 } // namespace
 
-OnboardingNotifier::OnboardingNotifier(PreferenceStore &prefs, QObject *parent) : QObject(parent), m_prefs(prefs) {
+OnboardingNotifier::OnboardingNotifier(PreferenceStore &prefs, QObject *parent)
+    : QObject(parent), m_prefs(prefs) {
     load();
 }
 
@@ -25,7 +28,8 @@ OnboardingNotifier *OnboardingNotifier::create(QQmlEngine *, QJSEngine *) {
 void OnboardingNotifier::load() {
     OnboardingState next;
     QSet<QString> seen;
-    for (const QString &id : m_prefs.getStringList(key(PrefKey::onboardingShownTooltips)).value_or(QStringList())) {
+    for (const QString &id :
+         m_prefs.getStringList(key(PrefKey::onboardingShownTooltips)).value_or(QStringList())) {
         if (!seen.contains(id)) {
             seen.insert(id);
             next.shownTooltips.append(id);
@@ -52,7 +56,7 @@ QCoro::Task<bool> OnboardingNotifier::completeOnboarding() {
     QCoro::Task<bool> first = m_prefs.setBool(key(PrefKey::onboardingIsFirstLogin), false);
     const bool doneOk = co_await std::move(done);
     const bool firstOk = co_await std::move(first);
-    co_return doneOk && firstOk;
+    co_return doneOk &&firstOk;
 }
 
 QCoro::Task<bool> OnboardingNotifier::setVpnPermission(bool granted) {

@@ -8,7 +8,6 @@
 #include "data/services/tcp_prober.h"
 #include "features/servers/providers/servers_notifier.h"
 
-
 std::unique_ptr<ServersBackend> ServersBackend::provide(AppScope &scope) {
     return std::make_unique<DataServersBackend>(scope.get<ApiService>(), scope.get<IpService>(),
                                                 scope.get<CacheService>());

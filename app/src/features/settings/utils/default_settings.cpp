@@ -42,9 +42,10 @@ QCoro::Task<bool> DefaultSettings::applyIfNeeded(PreferenceStore &prefs) {
         const QString key = QString::fromLatin1(entry.key);
         if (prefs.containsKey(key))
             continue;
-        const bool written = std::holds_alternative<bool>(entry.value)
-                                 ? co_await prefs.setBool(key, std::get<bool>(entry.value))
-                                 : co_await prefs.setString(key, QString::fromLatin1(std::get<const char *>(entry.value)));
+        const bool written =
+            std::holds_alternative<bool>(entry.value)
+                ? co_await prefs.setBool(key, std::get<bool>(entry.value))
+                : co_await prefs.setString(key, QString::fromLatin1(std::get<const char *>(entry.value)));
         if (!written) {
             DebugLog::instance().log(QStringLiteral("SETTINGS"),
                                      QStringLiteral("Valores por defecto interrumpidos en ") + key);
