@@ -31,17 +31,17 @@ T.Button {
         font.pixelSize: control.kind === "text" ? 15 : 16
         font.weight: control.kind === "text" ? Font.Medium : Font.DemiBold
         font.letterSpacing: control.kind === "text" ? 0 : 0.2
-        color: !control.enabled ? Theme.current.secondaryText : control.raised ? "white" : "#3B82F6"
+        color: !control.enabled ? Theme.current.secondaryText : control.raised ? "white" : Theme.current.primary
         Behavior on color { ColorAnimation { duration: 250 } }
     }
 
     background: Rectangle {
         radius: 14
-        color: control.raised ? (control.enabled ? (control.down ? Qt.darker("#3B82F6", 1.1) : "#3B82F6")
+        color: control.raised ? (control.enabled ? (control.down ? Qt.darker(Theme.current.primary, 1.1) : Theme.current.primary)
                                                  : Theme.current.fixedBorder)
                               : (control.down ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.10) : "transparent")
         border.width: control.outlined ? 1.5 : 0
-        border.color: "#3B82F6"
+        border.color: Theme.current.primary
         Behavior on color { ColorAnimation { duration: 250 } }
     }
 }

@@ -19,7 +19,7 @@ Rectangle {
 
     visible: false
     radius: 12
-    color: Theme.isDark ? "#242436" : "#0D0D1A"
+    color: Theme.current.snackBarBackground
     height: Math.max(48, row.implicitHeight + 24)
     anchors.left: parent ? parent.left : undefined
     anchors.right: parent ? parent.right : undefined
@@ -54,7 +54,7 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: "#8B5CF6"
+            color: Theme.current.secondary
             TapHandler { onTapped: { bar.visible = false; bar.actionTriggered() } }
         }
     }
