@@ -15,6 +15,7 @@
 #include "features/servers/providers/servers_notifier.h"
 #include "platform/android_widget_service.h"
 #include "platform/connectivity.h"
+#include "shared/services/kill_switch.h"
 
 std::unique_ptr<AddressLookup> AddressLookup::provide(AppScope &scope) {
     return IpAddressLookup::provide(scope);
@@ -37,6 +38,7 @@ std::unique_ptr<ConnectionNotifier> ConnectionNotifier::provide(AppScope &scope)
                 scope.get<Connectivity>(),
                 scope.get<AndroidWidgetService>(),
                 scope.get<HealthCheck>(),
+                scope.get<KillSwitch>(),
                 LinksSource::create(scope),
                 std::make_shared<FallbackChain>(vpn, selector, scope.clock()),
                 ConnectionMonitor::create(scope)};
