@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,8 +170,12 @@ private slots:
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void privateFolderIsNotTheSharedTemporaryOne() {
-        QVERIFY(!ConfigExport::privateDir().startsWith(QDir::tempPath()));
+    // The app's own cache, never the temporary folder every user shares.
+    void privateFolderIsTheAppsOwn() {
+        const QString dir = ConfigExport::privateDir();
+        QCOMPARE(dir,
+                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/export"));
+        QVERIFY(QDir(dir) != QDir(QDir::tempPath()));
     }
 };
 
