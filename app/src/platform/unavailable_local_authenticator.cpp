@@ -1,9 +1,5 @@
 #include "platform/unavailable_local_authenticator.h"
 
-std::unique_ptr<LocalAuthenticator> LocalAuthenticator::provide(AppScope &) {
-    return std::make_unique<UnavailableLocalAuthenticator>();
-}
-
 QCoro::Task<bool> UnavailableLocalAuthenticator::canCheckBiometrics() {
     co_return false;
 }

@@ -1,12 +1,12 @@
 #include "shared/services/biometric_service.h"
 
 #include "core/async/spawn.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
 #include "data/services/storage_keys.h"
 #include "platform/local_authenticator.h"
-#include "shared/services/debug_log.h"
 
 #include <QPointer>
 

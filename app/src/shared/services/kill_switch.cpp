@@ -2,11 +2,11 @@
 
 #include "core/channel/vpn_exception.h"
 #include "core/channel/vpn_service.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
 #include "data/services/storage_keys.h"
-#include "shared/services/debug_log.h"
 
 #include <QPointer>
 

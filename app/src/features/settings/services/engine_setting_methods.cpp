@@ -2,7 +2,7 @@
 
 #include "core/channel/vpn_exception.h"
 #include "core/channel/vpn_service.h"
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <QCborArray>
 
