@@ -25,4 +25,11 @@ Rectangle {
             // qmllint enable
         }
     }
+
+    // The window's one snackbar, above every page.
+    SnackbarHost {
+        objectName: "snackbarHost"
+        anchors.fill: parent
+        visible: Startup.ready
+    }
 }
