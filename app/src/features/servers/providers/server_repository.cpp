@@ -2,7 +2,7 @@
 
 #include "features/servers/providers/servers_backend.h"
 #include "shared/models/model_format_error.h"
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <stdexcept>
 #include <vector>
