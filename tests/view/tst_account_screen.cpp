@@ -139,8 +139,8 @@ class TestAccountScreen : public QObject {
             click(name);
         }
         void type(const QString &field, const QString &text) {
-            QQuickItem *in = find(field, QStringLiteral("input"));
-            QVERIFY2(in, qPrintable(field));
+            QQuickItem *in = find(field);
+            QVERIFY2(in && in->isVisible(), qPrintable(field));
             in->setProperty("text", text);
         }
         QString snackbarText() {

@@ -10,8 +10,6 @@ QorDialog {
     signal confirmed()
 
     focus: true
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     footer: Item {
         implicitHeight: buttons.implicitHeight + 16

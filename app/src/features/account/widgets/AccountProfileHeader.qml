@@ -64,6 +64,7 @@ Column {
         color: Theme.current.secondaryText
     }
     Rectangle {
+        id: badge
         objectName: "loyaltyBadge"
         readonly property var colours: AccountFormat.loyaltyGradient(header.account.loyaltyLevel)
         anchors.horizontalCenter: parent.horizontalCenter
@@ -72,8 +73,8 @@ Column {
         radius: 15
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: parent.colours[0] }
-            GradientStop { position: 1; color: parent.colours[1] }
+            GradientStop { position: 0; color: badge.colours[0] }
+            GradientStop { position: 1; color: badge.colours[1] }
         }
         Row {
             id: badgeRow
