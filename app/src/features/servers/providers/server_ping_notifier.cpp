@@ -1,10 +1,10 @@
 #include "features/servers/providers/server_ping_notifier.h"
 
 #include "core/async/spawn.h"
+#include "core/log/debug_log.h"
 #include "data/services/tcp_prober.h"
 #include "features/servers/providers/server_probes.h"
 #include "features/servers/providers/servers_notifier.h"
-#include "shared/services/debug_log.h"
 
 #include <QPointer>
 
