@@ -25,16 +25,15 @@ std::unique_ptr<ServerPingNotifier> ServerPingNotifier::provide(AppScope &scope)
 
 void ServerPingNotifier::publish(ServerPingState next) {
     m_state = std::move(next);
-    emit changed();
-}
-
-QVariantMap ServerPingNotifier::latencyValues() const {
-    QVariantMap values;
-    for (auto it = m_state.latencies().cbegin(); it != m_state.latencies().cend(); ++it) {
-        if (it.value())
-            values.insert(it.key(), *it.value());
+    if (!m_state.isPinging()) {
+        // Built once per pass: every read from QML shares it.
+        m_latencyValues.clear();
+        for (auto it = m_state.latencies().cbegin(); it != m_state.latencies().cend(); ++it) {
+            if (it.value())
+                m_latencyValues.insert(it.key(), *it.value());
+        }
     }
-    return values;
+    emit changed();
 }
 
 QVariant ServerPingNotifier::latencyOf(const QString &serverId) const {

@@ -51,7 +51,7 @@ public:
     const ServerPingState &state() const { return m_state; }
     bool isPinging() const { return m_state.isPinging(); }
     bool hasResults() const { return m_state.lastPingTime().has_value(); }
-    QVariantMap latencyValues() const;
+    QVariantMap latencyValues() const { return m_latencyValues; }
 
     // Measures every server of the current list, unless the last pass is still fresh (force skips
     // that check) or a pass is running (also when forced: it is skipped, not queued). Without a
@@ -63,7 +63,8 @@ public:
     bool autoRefreshActive() const { return m_timer != nullptr; }
 
     Q_INVOKABLE void ping(bool force = false);
-    // Whole milliseconds, or undefined when the server was not measured or did not answer.
+    // Whole milliseconds, or undefined when the server was not measured or did not answer. A plain
+    // call: a binding that must follow new passes reads `latencies[id]` instead.
     Q_INVOKABLE QVariant latencyOf(const QString &serverId) const;
 
 signals:
@@ -77,5 +78,6 @@ private:
     Clock &m_clock;
     Timings m_timings;
     ServerPingState m_state;
+    QVariantMap m_latencyValues;
     std::unique_ptr<ClockTimer> m_timer;
 };
