@@ -26,11 +26,12 @@ void registerControlRoutes(SimContext &ctx);
 void registerPublicRoutes(SimContext &ctx);
 void registerCatalogueRoutes(SimContext &ctx);
 void registerAuthRoutes(SimContext &ctx);
+void registerAccountRoutes(SimContext &ctx);
 void registerPingRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
-    registerControlRoutes, registerPublicRoutes, registerCatalogueRoutes,
-    registerAuthRoutes,    registerPingRoutes,
+    registerControlRoutes, registerPublicRoutes,  registerCatalogueRoutes,
+    registerAuthRoutes,    registerAccountRoutes, registerPingRoutes,
 };
 
 int main(int argc, char **argv) {
