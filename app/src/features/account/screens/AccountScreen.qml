@@ -19,7 +19,10 @@ Item {
         objectName: "accountSkeleton"
         anchors.fill: parent
         active: root.accountState.loading
+        // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+        // qmllint disable unqualified
         sourceComponent: TimedShimmer { timeoutMs: root.shimmerTimeoutMs }
+        // qmllint enable unqualified
     }
     AccountErrorView {
         anchors.fill: parent
@@ -30,16 +33,34 @@ Item {
         anchors.fill: parent
         active: root.showsBody
         sourceComponent: AccountBody {
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable unqualified
             account: root.accountState.account
+            // qmllint enable unqualified
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable unqualified
             deviceCount: root.accountState.deviceCount
+            // qmllint enable unqualified
             onEditProfile: {
+                // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+                // qmllint disable unqualified
                 editProfileSheet.name = root.accountState.account.name
+                // qmllint enable unqualified
                 editProfileSheet.email = root.accountState.account.email
                 editProfileSheet.open()
             }
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable unqualified
             onChangePassword: changePasswordSheet.open()
+            // qmllint enable unqualified
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable unqualified
             onDeleteAccount: deleteDialog.open()
+            // qmllint enable unqualified
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable unqualified
             onSignOut: logoutDialog.open()
+            // qmllint enable unqualified
         }
     }
 

@@ -106,7 +106,7 @@ GlassCard {
             }
             Rectangle {
                 objectName: "trafficBar"
-                property real shown: 0
+                property real shown
                 width: parent.width
                 height: 8
                 radius: 4
