@@ -79,8 +79,9 @@ int main(int argc, char **argv) {
     }
     double dot = 0;
     {
-        auto view = show("Rectangle { width: 10; height: 10; color: \"red\"; NumberAnimation on x { from: 0; to: 300; "
-                         "duration: 1500; loops: Animation.Infinite } }");
+        auto view = show(
+            "Rectangle { width: 10; height: 10; color: \"red\"; NumberAnimation on x { from: 0; to: 300; "
+            "duration: 1500; loops: Animation.Infinite } }");
         if (!view)
             return 1;
         dot = measure(seconds);
