@@ -10,19 +10,24 @@ Item {
 
     // Read through a `var`, as the sign-in screens do with theirs.
     readonly property var accountState: Account.state
-    readonly property bool showsBody: accountState.loaded && accountState.hasAccount
-    readonly property bool showsError: accountState.failed || (accountState.loaded && !accountState.hasAccount)
+    readonly property bool showsBody: root.accountState.loaded && root.accountState.hasAccount
+    readonly property bool showsError: root.accountState.failed || (root.accountState.loaded && !root.accountState.hasAccount)
     // How long the skeleton waits before it offers a retry (tests shorten it).
     property int shimmerTimeoutMs: 12000
 
+    function openEditProfile() {
+        editProfileSheet.name = root.accountState.account.name
+        editProfileSheet.email = root.accountState.account.email
+        editProfileSheet.open()
+    }
+
+    // Each load gets a fresh skeleton, so its wait starts anew.
     Loader {
         objectName: "accountSkeleton"
         anchors.fill: parent
         active: root.accountState.loading
-        // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
-        // qmllint disable unqualified
-        sourceComponent: TimedShimmer { timeoutMs: root.shimmerTimeoutMs }
-        // qmllint enable unqualified
+        sourceComponent: skeleton
+        onLoaded: item.timeoutMs = Qt.binding(() => root.shimmerTimeoutMs)
     }
     AccountErrorView {
         anchors.fill: parent
@@ -32,37 +37,16 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.showsBody
-        sourceComponent: AccountBody {
-            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
-            // qmllint disable unqualified
-            account: root.accountState.account
-            // qmllint enable unqualified
-            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
-            // qmllint disable unqualified
-            deviceCount: root.accountState.deviceCount
-            // qmllint enable unqualified
-            onEditProfile: {
-                // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
-                // qmllint disable unqualified
-                editProfileSheet.name = root.accountState.account.name
-                // qmllint enable unqualified
-                editProfileSheet.email = root.accountState.account.email
-                editProfileSheet.open()
-            }
-            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
-            // qmllint disable unqualified
-            onChangePassword: changePasswordSheet.open()
-            // qmllint enable unqualified
-            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
-            // qmllint disable unqualified
-            onDeleteAccount: deleteDialog.open()
-            // qmllint enable unqualified
-            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
-            // qmllint disable unqualified
-            onSignOut: logoutDialog.open()
-            // qmllint enable unqualified
+        sourceComponent: body
+        onLoaded: {
+            item.editProfile.connect(root.openEditProfile)
+            item.changePassword.connect(changePasswordSheet.open)
+            item.deleteAccount.connect(deleteDialog.open)
+            item.signOut.connect(logoutDialog.open)
         }
     }
+    Component { id: skeleton; TimedShimmer {} }
+    Component { id: body; AccountBody {} }
 
     AccountConfirmDialog {
         id: logoutDialog
