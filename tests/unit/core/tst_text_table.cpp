@@ -30,11 +30,11 @@ private slots:
         QFile::remove(storePath());
     }
 
-    void everyLanguageHoldsTheSame510Keys() {
+    void everyLanguageHoldsTheSame512Keys() {
         QCOMPARE(AppStrings::languages(), (QStringList{QStringLiteral("es"), QStringLiteral("en"),
                                                        QStringLiteral("fa"), QStringLiteral("ru")}));
         const QStringList keys = AppStrings::keys();
-        QCOMPARE(keys.size(), 510);
+        QCOMPARE(keys.size(), 512);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 510);
         for (const QString &language : AppStrings::languages()) {
             const AppStrings::Table table = AppStrings::table(language);
