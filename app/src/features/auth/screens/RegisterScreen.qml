@@ -193,7 +193,7 @@ Item {
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.Button
                         Accessible.name: "¿Tienes código de referido?"
-                        Accessible.onPressAction: referralToggle.clicked()
+                        Accessible.onPressAction: if (referralToggle.enabled) referralToggle.clicked()
                         Keys.onReturnPressed: referralToggle.clicked()
                         onClicked: root.referralOpen = !root.referralOpen
                         background: Item {}
