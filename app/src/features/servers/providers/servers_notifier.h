@@ -80,6 +80,7 @@ private:
     QCoro::Task<std::optional<QList<ServerModel>>> readStoredCopy();
     QCoro::Task<std::optional<int>> tcpPing(QString host, int port);
     void publish(ServerListState next);
+    void republish();
 
     ServersBackend &m_backend;
     PreferenceStore &m_prefs;
