@@ -6,11 +6,11 @@
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bin/bench_welcome_cpu
 // Goals: at most 5 % shown with either renderer, 0 % minimised or hidden. Every outside address
 // points at a closed loopback port.
-#include "app_main.h"
 #include "bench_support.h"
-#include "core/router/session_source.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
+#include "frame/app_main.h"
+#include "frame/router/session_source.h"
 #include "host_window.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app_main.h"
 #include "core/config/endpoints.h"
-#include "core/router/router.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/preference_store.h"
+#include "frame/app_main.h"
+#include "frame/router/router.h"
 #include "support/app_view.h"
 #include "support/connection_test_fixture.h"
 #include "support/scripted_session_source.h"

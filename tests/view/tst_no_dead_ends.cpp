@@ -1,6 +1,6 @@
 // No page strands a person: every full-screen page has a way back (a control, Escape, Alt+Left)
 // and a page outside the route table leads to the start page.
-#include "core/router/deep_link_service.h"
+#include "frame/router/deep_link_service.h"
 #include "support/scripted_app.h"
 
 #include <QQuickItem>

@@ -1,8 +1,8 @@
 // Every routed screen, as a screen reader and a keyboard user meet it: each control a person can
 // act on carries a name, and pages under the top page are out of reach.
 #include "core/l10n/app_strings.h"
-#include "core/router/route_table.h"
-#include "core/router/router.h"
+#include "frame/router/route_table.h"
+#include "frame/router/router.h"
 #include "support/scripted_app.h"
 
 #include <QAccessible>
