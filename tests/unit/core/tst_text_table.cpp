@@ -35,7 +35,7 @@ private slots:
                                                        QStringLiteral("fa"), QStringLiteral("ru")}));
         const QStringList keys = AppStrings::keys();
         QCOMPARE(keys.size(), 512);
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 510);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 512);
         for (const QString &language : AppStrings::languages()) {
             const AppStrings::Table table = AppStrings::table(language);
             QCOMPARE(table.size(), 510);
