@@ -414,6 +414,32 @@ private slots:
         QCOMPARE(f.router().depth(), 1); // replacing navigation
     }
 
+    // In the window's default size the terms message floats above the create button, not on it.
+    void termsMessageLeavesTheCreateButtonInSight() {
+        Fixture f;
+        QVERIFY(f.start(1100, 720));
+        f.router().push(QStringLiteral("/register"));
+        QTRY_VERIFY(f.settledOn(QStringLiteral("registerScreen")));
+        f.type(QStringLiteral("registerNameField"), QStringLiteral("Ana Pérez"));
+        f.type(QStringLiteral("registerEmailField"), QStringLiteral("ana.perez@mail.test"));
+        f.type(QStringLiteral("registerPasswordField"), QStringLiteral("Abcdefg1!"));
+        f.type(QStringLiteral("registerConfirmationField"), QStringLiteral("Abcdefg1!"));
+        QQuickItem *button = f.find(QStringLiteral("registerButton"));
+        // Brought into view as a person would, then pressed.
+        QQuickItem *flick = button;
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        QVERIFY(flick);
+        flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+        QTest::qWait(50);
+        f.click(QStringLiteral("registerButton"));
+        QTRY_VERIFY(f.shown(QStringLiteral("snackbar")));
+        QQuickItem *bar = f.find(QStringLiteral("snackbar"));
+        QTRY_VERIFY(button->mapToScene(QPointF(0, button->height())).y() <=
+                    bar->mapToScene(QPointF(0, 0)).y());
+        f.shot(QStringLiteral("register-terms-720"));
+    }
+
     // The heading and its line sit centred over the fields, as the card's other texts.
     void signInHeadingIsCentredOverTheFields() {
         Fixture f;
