@@ -18,7 +18,10 @@ Item {
 
     // Escape and Alt+Left go back wherever there is a page to go back to.
     Shortcut {
+        // Qt 6.4's qmllint cannot see this one through (Qt.callLater, an id inside an inline part).
+        // qmllint disable unqualified
         sequences: ["Esc", StandardKey.Back]
+        // qmllint enable unqualified
         enabled: routePage.fullScreen && routePage.onTop && Router.pages.length > 1
         onActivated: Router.pop()
     }

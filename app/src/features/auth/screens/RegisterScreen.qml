@@ -43,7 +43,10 @@ Item {
         if (!termsAccepted) {
             // The sign-in screens' fixed dark look: a grey bar.
             SnackbarQueue.show("Acepta los Términos de Servicio para continuar.", { background: "#3A3A4A" })
+            // Qt 6.4's qmllint cannot see this one through (Qt.callLater, an id inside an inline part).
+            // qmllint disable
             Qt.callLater(root.revealButton)
+            // qmllint enable
             return
         }
         root.forceActiveFocus()
