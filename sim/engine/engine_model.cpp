@@ -147,7 +147,7 @@ Outcome EngineModel::handleCall(const QString &method, const QCborValue &args) {
             QCborMap app;
             app.insert(QStringLiteral("packageName"), QString::fromLatin1(package));
             app.insert(QStringLiteral("appName"), QString::fromLatin1(name));
-            app.insert(QStringLiteral("enabled"), false);
+            app.insert(QStringLiteral("enabled"), true); // through the tunnel: not excluded
             apps.append(app);
         }
         return Outcome::ok(apps);

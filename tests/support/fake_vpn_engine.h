@@ -31,6 +31,7 @@ public:
 
     QCoro::Task<bool> connect(ConnectArgs args) override {
         connectedProtocols.append(args.protocol);
+        connectArgs.append(args);
         const Outcome outcome = outcomes.value(args.protocol, defaultOutcome);
         if (outcome.kind == Outcome::Kind::Refuse)
             throw VpnException(outcome.errorMessage.value_or(QStringLiteral("Connection failed")),
@@ -127,6 +128,7 @@ public:
     QList<Invocation> invocations; // setKillSwitch and invokeMethod, in order, with their arguments
 
     QStringList connectedProtocols; // "protocol" of every connect call
+    QList<ConnectArgs> connectArgs; // every connect call's arguments
     int disconnectCalls = 0;
     int statusCalls = 0;
     int statsResets = 0;

@@ -351,6 +351,54 @@ private slots:
         QVERIFY(links.withPortOverride(70000) == links);
     }
 
+    void endpointPortChangesOnlyTheEndpointLine_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("name") << "[Interface]\nAddress = 10.0.0.2/32\n[Peer]\nEndpoint = vpn.example:51820\n"
+                              << "[Interface]\nAddress = 10.0.0.2/32\n[Peer]\nEndpoint = vpn.example:443\n";
+        QTest::newRow("no blanks, carriage return") << "Endpoint=1.2.3.4:51820\r\nPublicKey = k"
+                                                    << "Endpoint=1.2.3.4:443\r\nPublicKey = k";
+        QTest::newRow("bracketed IPv6") << "Endpoint = [2001:db8::1]:51820"
+                                        << "Endpoint = [2001:db8::1]:443";
+        QTest::newRow("bare IPv6 has no port") << "Endpoint = 2001:db8::1"
+                                               << "Endpoint = 2001:db8::1";
+        QTest::newRow("no port") << "Endpoint = vpn.example"
+                                 << "Endpoint = vpn.example";
+        QTest::newRow("empty port") << "Endpoint = vpn.example:"
+                                    << "Endpoint = vpn.example:";
+        QTest::newRow("other keys untouched") << "AllowedIPs = 0.0.0.0/0\nPersistentKeepalive = 25"
+                                              << "AllowedIPs = 0.0.0.0/0\nPersistentKeepalive = 25";
+    }
+    void endpointPortChangesOnlyTheEndpointLine() {
+        QFETCH(QString, config);
+        QFETCH(QString, expected);
+        QCOMPARE(VpnLinks::replaceEndpointPort(config, 443), std::optional<QString>(expected));
+        QCOMPARE(VpnLinks::replaceEndpointPort(config, 0), std::optional<QString>(config));
+    }
+
+    void portForOneProtocolLeavesTheOthers() {
+        VpnLinks links;
+        links.vlessLink = QStringLiteral("vless://a@h:443");
+        links.vlessLinkRestricted = QStringLiteral("vless://b@h:80");
+        links.vlessLinkCdn = QStringLiteral("vless://c@cdn:443");
+        links.hysteria2Link = QStringLiteral("hysteria2://d@h:4443");
+        links.wgConfig = QStringLiteral("Endpoint = h:51820");
+        links.awgConfig = QStringLiteral("Endpoint = h:51821");
+        const VpnLinks wg = links.withPortFor(VpnProtocol::Wireguard, 51000);
+        QCOMPARE(wg.wgConfig, std::optional<QString>("Endpoint = h:51000"));
+        VpnLinks expected = links;
+        expected.wgConfig = wg.wgConfig;
+        QVERIFY(wg == expected);
+        const VpnLinks vless = links.withPortFor(VpnProtocol::VlessReality, 8443);
+        QCOMPARE(vless.vlessLink, std::optional<QString>("vless://a@h:8443"));
+        QCOMPARE(vless.vlessLinkRestricted, std::optional<QString>("vless://b@h:8443"));
+        QCOMPARE(vless.vlessLinkCdn, links.vlessLinkCdn);
+        QCOMPARE(vless.hysteria2Link, links.hysteria2Link);
+        QCOMPARE(links.withPortFor(VpnProtocol::Cdn, 2053).vlessLinkCdn,
+                 std::optional<QString>("vless://c@cdn:2053"));
+        QVERIFY(links.withPortFor(VpnProtocol::Auto, 8443) == links);
+    }
+
     void enumerationsKeepOrderNamesAndTexts() {
         QCOMPARE(int(VpnProtocol::Auto), 0);
         QCOMPARE(int(VpnProtocol::AmneziaWg), 5);

@@ -23,14 +23,17 @@ inline constexpr auto lastSeenVersion = "last_seen_version"; // text; absent = n
 inline constexpr auto killSwitch = "kill_switch";   // bool; absent = false; seed false, defaults pass true
 inline constexpr auto autoConnect = "auto_connect"; // bool; absent = false; seed false, defaults pass true
 inline constexpr auto selectedProtocol =
-    "selected_protocol";                                // text; absent = "auto" (storage) / "Auto" (settings)
-inline constexpr auto selectedPort = "selected_port";   // int; absent = automatic port choice
-inline constexpr auto dnsServer = "dns_server";         // text; absent = "1.1.1.1"; seed "Qorvane DNS"
-inline constexpr auto blockAds = "block_ads";           // bool; absent = false
-inline constexpr auto blockTrackers = "block_trackers"; // bool; absent = false
-inline constexpr auto blockMalware = "block_malware";   // bool; absent = false
-inline constexpr auto autoReconnect = "auto_reconnect"; // bool; absent = true
-inline constexpr auto lastServerId = "last_server_id";  // text; absent = none
+    "selected_protocol";                              // text; absent = "auto" (storage) / "Auto" (settings)
+inline constexpr auto selectedPort = "selected_port"; // int; absent = automatic port choice
+inline constexpr auto selectedPortProtocol =
+    "selected_port_protocol"; // text, display name of the protocol "selected_port" is for; absent =
+                              // the first protocol offering that port (values stored before it)
+inline constexpr auto dnsServer = "dns_server";             // text; absent = "1.1.1.1"; seed "Qorvane DNS"
+inline constexpr auto blockAds = "block_ads";               // bool; absent = false
+inline constexpr auto blockTrackers = "block_trackers";     // bool; absent = false
+inline constexpr auto blockMalware = "block_malware";       // bool; absent = false
+inline constexpr auto autoReconnect = "auto_reconnect";     // bool; absent = true
+inline constexpr auto lastServerId = "last_server_id";      // text; absent = none
 inline constexpr auto splitTunneling = "split_tunneling";   // bool; absent = false
 inline constexpr auto trustedNetworks = "trusted_networks"; // text (JSON array of texts); absent = empty list
 inline constexpr auto ipRotation = "ip_rotation";           // bool; absent = false

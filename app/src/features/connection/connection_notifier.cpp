@@ -16,6 +16,7 @@
 #include "features/connection/smart_protocol_selector.h"
 #include "platform/android_widget_service.h"
 #include "platform/connectivity.h"
+#include "shared/models/protocol_ports.h"
 #include "shared/providers/server_catalog.h"
 #include "shared/services/kill_switch.h"
 
@@ -163,9 +164,17 @@ QCoro::Task<VpnLinks> ConnectionNotifier::linksFor(QString serverId) {
     auto fetch = m_links->getLinks(serverId);
     VpnLinks links = co_await std::move(fetch);
     try {
+        // A pinned port belongs to the protocol it was chosen for; only that protocol's link
+        // changes (a WireGuard port must never land on a VLESS link).
         if (const auto port = prefs.getInt(key(PrefKey::selectedPort))) {
-            DebugLog::instance().log(kTag, QStringLiteral("Using custom port override: %1").arg(*port));
-            links = links.withPortOverride(int(*port));
+            const auto owner =
+                ProtocolPorts::owner(*port, prefs.getString(key(PrefKey::selectedPortProtocol)));
+            if (owner) {
+                DebugLog::instance().log(kTag, QStringLiteral("Using custom port override: %1 (%2)")
+                                                   .arg(*port)
+                                                   .arg(vpnProtocolDisplayName(*owner)));
+                links = links.withPortFor(*owner, int(*port));
+            }
         }
     } catch (...) {
         // an unusable override is skipped: the links as the backend gave them still work

@@ -87,6 +87,60 @@ VpnLinks VpnLinks::withPortOverride(int port) const {
     return copy;
 }
 
+VpnLinks VpnLinks::withPortFor(VpnProtocol protocol, int port) const {
+    VpnLinks copy = *this;
+    switch (protocol) {
+    case VpnProtocol::Auto:
+        break;
+    case VpnProtocol::VlessReality:
+        copy.vlessLink = replacePort(vlessLink, port);
+        copy.vlessLinkRestricted = replacePort(vlessLinkRestricted, port);
+        break;
+    case VpnProtocol::Hysteria2:
+        copy.hysteria2Link = replacePort(hysteria2Link, port);
+        break;
+    case VpnProtocol::Cdn:
+        copy.vlessLinkCdn = replacePort(vlessLinkCdn, port);
+        break;
+    case VpnProtocol::Wireguard:
+        copy.wgConfig = replaceEndpointPort(wgConfig, port);
+        break;
+    case VpnProtocol::AmneziaWg:
+        copy.awgConfig = replaceEndpointPort(awgConfig, port);
+        break;
+    }
+    return copy;
+}
+
+std::optional<QString> VpnLinks::replaceEndpointPort(const std::optional<QString> &config, int port) {
+    if (!config || port < kMinPort || port > kMaxPort)
+        return config;
+    QStringList lines = config->split(QLatin1Char('\n'));
+    bool changed = false;
+    for (QString &line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || line.left(eq).trimmed().compare(QLatin1String("Endpoint"), Qt::CaseInsensitive) != 0)
+            continue;
+        // The value ends before trailing blanks or a carriage return, which stay as they were.
+        qsizetype end = line.size();
+        while (end > eq + 1 && line.at(end - 1).isSpace())
+            --end;
+        const qsizetype colon = line.lastIndexOf(QLatin1Char(':'), end - 1);
+        if (colon <= eq || end - colon - 1 <= 0 ||
+            !allDigits(QStringView(line).mid(colon + 1, end - colon - 1)))
+            continue;
+        // A bare IPv6 address without brackets has no port to change.
+        const QStringView host = QStringView(line).mid(eq + 1, colon - eq - 1).trimmed();
+        if (host.isEmpty() || (host.contains(QLatin1Char(':')) && !host.endsWith(QLatin1Char(']'))))
+            continue;
+        line.replace(colon + 1, end - colon - 1, QString::number(port));
+        changed = true;
+    }
+    if (!changed)
+        return config;
+    return lines.join(QLatin1Char('\n'));
+}
+
 std::optional<QString> VpnLinks::replacePort(const std::optional<QString> &link, int port) {
     if (!link || link->isEmpty() || port < kMinPort || port > kMaxPort)
         return link;

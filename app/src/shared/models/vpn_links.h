@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_tree.h"
+#include "shared/models/vpn_enums.h"
 
 #include <QCborMap>
 #include <QJsonObject>
@@ -42,11 +43,19 @@ public:
     // A copy with the port of the four links replaced by `port`; the configurations and the
     // alternative ports stay. A port outside 1..65535 changes nothing.
     VpnLinks withPortOverride(int port) const;
+    // A copy with `port` on one protocol's material only: VLESS+Reality its two VLESS links, CDN
+    // its link, Hysteria2 its link, WireGuard and AmneziaWG the "Endpoint" line of their
+    // configuration. Auto, or a port outside 1..65535, changes nothing.
+    VpnLinks withPortFor(VpnProtocol protocol, int port) const;
 
     // Sets the port of `link` by editing its authority text only, so every other byte (user,
     // host, path, query, fragment, escapes) stays as it was. An absent or empty link, or one that
     // is not of the form scheme://authority..., is returned unchanged.
     static std::optional<QString> replacePort(const std::optional<QString> &link, int port);
+    // Sets the port of a WireGuard-style configuration's "Endpoint = host:port" line (host may be
+    // a bracketed IPv6 address); every other line stays. A configuration without such a line is
+    // returned unchanged.
+    static std::optional<QString> replaceEndpointPort(const std::optional<QString> &config, int port);
 
     friend bool operator==(const VpnLinks &a, const VpnLinks &b) {
         return a.vlessLink == b.vlessLink && a.vlessLinkRestricted == b.vlessLinkRestricted &&

@@ -353,7 +353,51 @@ private slots:
         ConnectionNotifier &n = f.start();
         f.drive(n.connect(f.server("de1"), VpnProtocol::Auto));
         QCOMPARE(n.status().state, VpnConnectionState::Connected);
-        QVERIFY(logged("Using custom port override: 2053"));
+        QVERIFY(logged("Using custom port override: 2053 (VLESS+Reality)"));
+        QCOMPARE(f.engine.connectArgs.first().vlessUri,
+                 QStringLiteral("vless://id@vpn.example.test:2053?security=reality#x"));
+    }
+
+    // A pinned port changes only the material of the protocol it was chosen for.
+    void pinnedPortReachesOnlyItsProtocol_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("protocol"); // stored owner; empty = stored before owners
+        QTest::addColumn<QString>("vless");
+        QTest::addColumn<QString>("hysteria");
+        QTest::addColumn<QString>("wireguard");
+        const QString vless = QStringLiteral("vless://id@vpn.example.test:443?security=reality#x");
+        const QString hy = QStringLiteral("hysteria2://secret@vpn.example.test:4443#x");
+        const QString wg = QStringLiteral("[Peer]\nEndpoint = vpn.example.test:51820\n");
+        QTest::newRow("wireguard") << 51999 << "WireGuard" << vless << hy
+                                   << QStringLiteral("[Peer]\nEndpoint = vpn.example.test:51999\n");
+        QTest::newRow("hysteria") << 8443 << "Hysteria2" << vless
+                                  << QStringLiteral("hysteria2://secret@vpn.example.test:8443#x") << wg;
+        QTest::newRow("vless") << 8443 << "VLESS+Reality"
+                               << QStringLiteral("vless://id@vpn.example.test:8443?security=reality#x") << hy
+                               << wg;
+        QTest::newRow("older value, wireguard's port") << 51820 << "" << vless << hy << wg;
+        QTest::newRow("older value, vless's port")
+            << 993 << "" << QStringLiteral("vless://id@vpn.example.test:993?security=reality#x") << hy << wg;
+        QTest::newRow("unknown owner") << 8443 << "Gopher" << vless << hy << wg;
+    }
+    void pinnedPortReachesOnlyItsProtocol() {
+        QFETCH(int, port);
+        QFETCH(QString, protocol);
+        QFETCH(QString, vless);
+        QFETCH(QString, hysteria);
+        QFETCH(QString, wireguard);
+        ConnectionFixture f;
+        runTask(f.prefs->setInt(PrefKey::selectedPort, port));
+        if (!protocol.isEmpty())
+            runTask(f.prefs->setString(PrefKey::selectedPortProtocol, protocol));
+        ConnectionNotifier &n = f.start();
+        f.links->links.wgConfig = QStringLiteral("[Peer]\nEndpoint = vpn.example.test:51820\n");
+        f.drive(n.connect(f.server("de1"), VpnProtocol::Auto));
+        QVERIFY(!f.engine.connectArgs.isEmpty());
+        const auto &args = f.engine.connectArgs.first();
+        QCOMPARE(args.vlessUri, vless);
+        QCOMPARE(args.hysteria2Uri, std::optional<QString>(hysteria));
+        QCOMPARE(args.wgConfig, std::optional<QString>(wireguard));
     }
 
     void autoConnectWithAnEmptyCatalogueRefreshesOnceThenErrors() {

@@ -1,0 +1,81 @@
+#include "features/settings/providers/notification_prefs_notifier.h"
+
+#include "core/async/spawn.h"
+#include "core/scope/app_scope.h"
+#include "data/services/preference_store.h"
+#include "data/services/preference_write_error.h"
+#include "data/services/storage_keys.h"
+
+namespace {
+constexpr NotificationPrefsNotifier::Switch kAll[] = {
+    NotificationPrefsNotifier::Switch::InsecureWifi, NotificationPrefsNotifier::Switch::TrafficAlerts,
+    NotificationPrefsNotifier::Switch::ServerMaintenance, NotificationPrefsNotifier::Switch::AppUpdates};
+} // namespace
+
+NotificationPrefsNotifier::NotificationPrefsNotifier(PreferenceStore &prefs, QObject *parent)
+    : QObject(parent), m_prefs(prefs) {
+    reload();
+    connect(&m_prefs, &PreferenceStore::valueChanged, this, [this](const QString &key) {
+        for (const Switch which : kAll) {
+            if (key == QLatin1String(keyOf(which)))
+                reload();
+        }
+    });
+}
+
+std::unique_ptr<NotificationPrefsNotifier> NotificationPrefsNotifier::provide(AppScope &scope) {
+    return std::make_unique<NotificationPrefsNotifier>(scope.get<PreferenceStore>());
+}
+
+NotificationPrefsNotifier *NotificationPrefsNotifier::create(QQmlEngine *, QJSEngine *) {
+    return scopeSingleton<NotificationPrefsNotifier>();
+}
+
+const char *NotificationPrefsNotifier::keyOf(Switch which) {
+    switch (which) {
+    case Switch::InsecureWifi:
+        return PrefKey::notifInsecureWifi;
+    case Switch::TrafficAlerts:
+        return PrefKey::notifTrafficAlerts;
+    case Switch::ServerMaintenance:
+        return PrefKey::notifServerMaintenance;
+    case Switch::AppUpdates:
+        return PrefKey::notifAppUpdates;
+    }
+    return PrefKey::notifAppUpdates;
+}
+
+void NotificationPrefsNotifier::reload() {
+    bool next[4];
+    for (const Switch which : kAll) {
+        bool value = true;
+        try {
+            value = m_prefs.getBool(QString::fromLatin1(keyOf(which))).value_or(true);
+        } catch (...) {
+            // a value of another kind reads as the default
+        }
+        next[int(which)] = value;
+    }
+    if (std::equal(std::begin(next), std::end(next), std::begin(m_values)))
+        return;
+    std::copy(std::begin(next), std::end(next), std::begin(m_values));
+    emit changed();
+}
+
+QCoro::Task<> NotificationPrefsNotifier::set(Switch which, bool value) {
+    if (m_values[int(which)] != value) {
+        m_values[int(which)] = value;
+        emit changed();
+    }
+    const QString key = QString::fromLatin1(keyOf(which));
+    auto write = m_prefs.setBool(key, value);
+    const bool saved = co_await std::move(write);
+    if (!saved)
+        throw PreferenceWriteError(key);
+}
+
+void NotificationPrefsNotifier::setFromView(int which, bool value) {
+    if (which < 0 || which > int(Switch::AppUpdates))
+        return;
+    spawn(set(Switch(which), value), QStringLiteral("SETTINGS"));
+}
