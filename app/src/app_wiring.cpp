@@ -3,6 +3,7 @@
 // (for the objects QML creates by itself). Everything else receives its dependencies.
 
 #include "core/async/clock.h"
+#include "core/async/spawn.h"
 #include "core/async/window_frame_scheduler.h"
 #include "core/channel/local_socket_messenger.h"
 #include "core/channel/vpn_service.h"
@@ -34,6 +35,7 @@
 #include "features/connection/trace_latency_probe.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "features/support/providers/support_notifier.h"
 #include "frame/router/router.h"
 #include "frame/router/session_source.h"
 #include "frame/router/splash_controller.h"
@@ -194,6 +196,19 @@ std::unique_ptr<AccountNotifier> AccountNotifier::provide(AppScope &scope) {
     // Loads at once when someone is signed in already; otherwise at the sign-in.
     followSignIn(*raw, auth.state());
     return account;
+}
+
+// Support: the ticket list loads as soon as something first reads it; each ticket's thread loads
+// at its first opening. Both go through the sign-in client, whose session names the person.
+
+std::unique_ptr<SupportNotifier> SupportNotifier::provide(AppScope &scope) {
+    auto support = std::make_unique<SupportNotifier>(scope.get<SignInClient>(), scope.clock());
+    spawn(support->fetchTickets(), QStringLiteral("SUPPORT"));
+    return support;
+}
+
+std::unique_ptr<TicketDetails> TicketDetails::provide(AppScope &scope) {
+    return std::make_unique<TicketDetails>(scope.get<SignInClient>(), scope.clock());
 }
 
 // The frame: the router and the splash read the sign-in state and the onboarding.
