@@ -3,7 +3,6 @@
 // (for the objects QML creates by itself). Everything else receives its dependencies.
 
 #include "core/async/clock.h"
-#include "core/async/spawn.h"
 #include "core/async/window_frame_scheduler.h"
 #include "core/channel/local_socket_messenger.h"
 #include "core/channel/vpn_service.h"
@@ -198,17 +197,41 @@ std::unique_ptr<AccountNotifier> AccountNotifier::provide(AppScope &scope) {
     return account;
 }
 
-// Support: the ticket list loads as soon as something first reads it; each ticket's thread loads
-// at its first opening. Both go through the sign-in client, whose session names the person.
+// Support: the ticket list loads as soon as something first reads it while someone is signed in;
+// each ticket's thread loads at its first opening. Both go through the sign-in client, whose
+// session names the person, and both forget what they hold when the person changes.
+
+namespace {
+
+// Calls `follow` with the signed-in person's key (none once signed out) now and on every settled
+// change of the sign-in; the states in between (checking, signing in) change nothing.
+template <typename Follower> void followOwner(AuthNotifier &auth, Follower *follower) {
+    QPointer<AuthNotifier> authRef(&auth);
+    const auto follow = [follower, authRef] {
+        if (!authRef)
+            return;
+        const AuthState &state = authRef->state();
+        if (state.status == AuthStatus::Authenticated && state.user)
+            follower->ownerChanged(state.user->id + QLatin1Char('\n') + state.user->email);
+        else if (state.status == AuthStatus::Unauthenticated)
+            follower->ownerChanged(std::nullopt);
+    };
+    QObject::connect(&auth, &AuthNotifier::changed, follower, follow);
+    follow();
+}
+
+} // namespace
 
 std::unique_ptr<SupportNotifier> SupportNotifier::provide(AppScope &scope) {
     auto support = std::make_unique<SupportNotifier>(scope.get<SignInClient>(), scope.clock());
-    spawn(support->fetchTickets(), QStringLiteral("SUPPORT"));
+    followOwner(scope.get<AuthNotifier>(), support.get());
     return support;
 }
 
 std::unique_ptr<TicketDetails> TicketDetails::provide(AppScope &scope) {
-    return std::make_unique<TicketDetails>(scope.get<SignInClient>(), scope.clock());
+    auto details = std::make_unique<TicketDetails>(scope.get<SignInClient>(), scope.clock());
+    followOwner(scope.get<AuthNotifier>(), details.get());
+    return details;
 }
 
 // The frame: the router and the splash read the sign-in state and the onboarding.

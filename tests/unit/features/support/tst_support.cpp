@@ -331,6 +331,37 @@ private slots:
         QVERIFY(!n.state().isSending);
     }
 
+    // Signing out, or another person signing in, must not leave the previous person's tickets on
+    // screen, not even through a load that was still running for them.
+    void aChangeOfPersonForgetsTheTickets() {
+        Fixture f(m_sim.baseUrl());
+        f.list.ownerChanged(QStringLiteral("demo"));
+        QVERIFY(QTest::qWaitFor([&] { return f.list.state().status == SupportStatus::Loaded; }, 5000));
+        QCOMPARE(f.list.state().tickets.size(), 3);
+        TicketDetailNotifier &held = f.details.forTicket(QStringLiteral("tk-1001"));
+        QVERIFY(QTest::qWaitFor([&] { return held.state().status == SupportStatus::Loaded; }, 5000));
+        QPointer<TicketDetailNotifier> heldRef(&held);
+
+        auto running = f.list.fetchTickets();
+        f.list.ownerChanged(std::nullopt);
+        f.details.ownerChanged(std::nullopt);
+        QCOMPARE(f.list.state(), SupportState{});
+        runTask(std::move(running));
+        QCOMPARE(f.list.state(), SupportState{});
+        QVERIFY(QTest::qWaitFor([&] { return heldRef.isNull(); }, 5000));
+        TicketDetailNotifier &fresh = f.details.forTicket(QStringLiteral("tk-1001"));
+        QVERIFY(!fresh.state().ticket);
+        QVERIFY(QTest::qWaitFor([&] { return fresh.state().status == SupportStatus::Loaded; }, 5000));
+
+        m_sim.script(kList, answer(200, R"([{"id":"B1","subject":"Otra persona"}])"));
+        f.list.ownerChanged(QStringLiteral("other"));
+        QCOMPARE(f.list.state().status, SupportStatus::Loading);
+        QVERIFY(f.list.state().tickets.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return f.list.state().status == SupportStatus::Loaded; }, 5000));
+        QCOMPARE(f.list.state().tickets.size(), 1);
+        QCOMPARE(f.list.state().tickets.first().id, QStringLiteral("B1"));
+    }
+
     void aTicketCalledNewOpensItsThread() {
         Fixture f(m_sim.baseUrl());
         TicketDetailNotifier n(QStringLiteral("new"), f.client, f.clock);

@@ -96,6 +96,7 @@ void SupportNotifier::setState(SupportState next) {
 
 QCoro::Task<> SupportNotifier::fetchTickets() {
     QPointer<SupportNotifier> self(this);
+    const quint64 generation = m_generation;
     SupportState loading = m_state;
     loading.status = SupportStatus::Loading;
     loading.error.reset();
@@ -116,7 +117,7 @@ QCoro::Task<> SupportNotifier::fetchTickets() {
         failure = SupportTexts::kListFailed;
         dlog().error(kTag, QStringLiteral("fetchTickets: error"), e);
     }
-    if (!self)
+    if (!self || generation != m_generation)
         co_return;
     SupportState next = m_state;
     if (failure) {
@@ -131,6 +132,7 @@ QCoro::Task<> SupportNotifier::fetchTickets() {
 
 QCoro::Task<bool> SupportNotifier::createTicket(QString subject, QString category, QString message) {
     QPointer<SupportNotifier> self(this);
+    const quint64 generation = m_generation;
     SupportState submitting = m_state;
     submitting.isSubmitting = true;
     submitting.error.reset();
@@ -150,7 +152,7 @@ QCoro::Task<bool> SupportNotifier::createTicket(QString subject, QString categor
         failure = SupportTexts::kCreateFailed;
         dlog().error(kTag, QStringLiteral("createTicket: error"), e);
     }
-    if (!self)
+    if (!self || generation != m_generation)
         co_return false;
     SupportState next = m_state;
     next.isSubmitting = false;
@@ -162,6 +164,16 @@ QCoro::Task<bool> SupportNotifier::createTicket(QString subject, QString categor
     auto reload = fetchTickets();
     co_await std::move(reload);
     co_return true;
+}
+
+void SupportNotifier::ownerChanged(const std::optional<QString> &owner) {
+    if (owner == m_owner && (owner || m_state == SupportState{}))
+        return;
+    m_owner = owner;
+    ++m_generation;
+    setState(SupportState{});
+    if (owner)
+        spawn(fetchTickets(), kTag);
 }
 
 // --- one thread ---
@@ -275,4 +287,14 @@ TicketDetailNotifier &TicketDetails::forTicket(const QString &id) {
     m_notifiers.insert(id, created);
     spawn(created->fetchDetail(), kTag);
     return *created;
+}
+
+void TicketDetails::ownerChanged(const std::optional<QString> &owner) {
+    if (owner == m_owner && (owner || m_notifiers.isEmpty()))
+        return;
+    m_owner = owner;
+    // Later, not now: a view may still be reading a thread in the same event.
+    for (TicketDetailNotifier *held : std::as_const(m_notifiers))
+        held->deleteLater();
+    m_notifiers.clear();
 }

@@ -56,6 +56,11 @@ public:
     // True once the ticket is stored and the list has been fetched again.
     QCoro::Task<bool> createTicket(QString subject, QString category, QString message);
 
+    // Whose tickets these are: an opaque key of the signed-in person, none while nobody is.
+    // Signing out empties the list; another person starts from an empty list that loads at once.
+    // A request still running for the previous person changes nothing when it ends.
+    void ownerChanged(const std::optional<QString> &owner);
+
 signals:
     void changed();
 
@@ -65,6 +70,8 @@ private:
     SignInClient &m_client;
     Clock &m_clock;
     SupportState m_state;
+    std::optional<QString> m_owner;
+    quint64 m_generation = 0; // bumped on every change of person
 };
 
 // One ticket's thread and the person's replies to it.
@@ -111,8 +118,13 @@ public:
 
     TicketDetailNotifier &forTicket(const QString &id);
 
+    // As for the list: a change of person (signing out included) lets go of every thread held,
+    // so nobody reopens another person's ticket from memory.
+    void ownerChanged(const std::optional<QString> &owner);
+
 private:
     SignInClient &m_client;
     Clock &m_clock;
     QHash<QString, TicketDetailNotifier *> m_notifiers; // children of this object
+    std::optional<QString> m_owner;
 };
