@@ -334,6 +334,17 @@ private slots:
         mail = f.in(QStringLiteral("app:org.example.mail"), QStringLiteral("appSwitch"));
         QTRY_VERIFY(mail->property("checked").toBool()); // the switch shows the choice made
 
+        // By keyboard: Space moves the focused switch.
+        QQuickItem *player = f.in(QStringLiteral("app:org.example.player"), QStringLiteral("appSwitch"));
+        player->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.view.get(), Qt::Key_Space);
+        QTRY_COMPARE(f.argsOf(QStringLiteral("setSplitTunnelApp")).size(), 2);
+        QCOMPARE(f.argsOf(QStringLiteral("setSplitTunnelApp")).last(),
+                 (QVariantMap{{"packageName", "org.example.player"}, {"excluded", true}}));
+        QTRY_VERIFY(f.in(QStringLiteral("app:org.example.player"), QStringLiteral("appSwitch"))
+                        ->property("checked")
+                        .toBool());
+
         f.type(QStringLiteral("searchInput"), QStringLiteral("PLAY"));
         QTRY_VERIFY(!f.find(QStringLiteral("app:org.example.mail")));
         QVERIFY(f.visible(QStringLiteral("app:org.example.player")));

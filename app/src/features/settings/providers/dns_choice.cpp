@@ -27,7 +27,7 @@ constexpr Option kOptions[] = {
      "shield", "#8B5CF6"},
     {"adguard", "AdGuard DNS", "94.140.14.14",
      "Ad and tracker blocking at the DNS level. Great for ad-free browsing.", "block", "#10B981"},
-    {"custom", "Custom", "", "Enter your own DNS server address.", "edit", "#94A3B8"},
+    {"custom", "Custom", "", "Enter your own DNS server address.", "edit", "#0EA5E9"},
 };
 
 } // namespace

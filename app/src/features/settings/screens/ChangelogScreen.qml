@@ -8,6 +8,8 @@ SettingsScrollPage {
     title: Strings.tr("whatsNew")
     spacing: 14
 
+    // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+    // qmllint disable unqualified
     Repeater {
         model: ChangelogHelper.entriesForView(Strings.language)
         Rectangle {
@@ -75,4 +77,5 @@ SettingsScrollPage {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -48,6 +48,8 @@ Item {
         }
     }
 
+    // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+    // qmllint disable unqualified
     ListView {
         id: chips
         objectName: "tagChips"
@@ -97,6 +99,7 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
     Rectangle {
         id: divider
@@ -107,6 +110,8 @@ Item {
         color: Theme.border
     }
 
+    // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+    // qmllint disable unqualified
     ListView {
         id: list
         objectName: "logList"
@@ -125,6 +130,7 @@ Item {
             tagColor: root.tagColor(modelData.tag)
         }
     }
+    // qmllint enable unqualified
 
     Text {
         objectName: "noLogs"

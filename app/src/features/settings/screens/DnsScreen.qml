@@ -110,6 +110,8 @@ SettingsScrollPage {
         }
     }
 
+    // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+    // qmllint disable unqualified
     Repeater {
         model: root.options
         DnsOptionTile {
@@ -121,6 +123,7 @@ SettingsScrollPage {
             onChosen: root.select(modelData)
         }
     }
+    // qmllint enable unqualified
 
     // The typed address: under the custom option's tile while it is selected.
     Column {

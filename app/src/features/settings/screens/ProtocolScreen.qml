@@ -61,6 +61,8 @@ SettingsScrollPage {
         }
     }
 
+    // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+    // qmllint disable unqualified
     Repeater {
         model: root.cards
         ProtocolCard {
@@ -80,4 +82,5 @@ SettingsScrollPage {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -163,6 +163,8 @@ Item {
             }
         }
 
+        // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+        // qmllint disable unqualified
         ListView {
             id: list
             objectName: "appList"
@@ -222,5 +224,6 @@ Item {
             }
             footer: Item { width: 1; height: 16 }
         }
+        // qmllint enable unqualified
     }
 }

@@ -87,6 +87,8 @@ SettingsScrollPage {
         }
     }
 
+    // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+    // qmllint disable unqualified
     Repeater {
         model: TrustedNetworksNotifier.networks
         Rectangle {
@@ -146,6 +148,7 @@ SettingsScrollPage {
             }
         }
     }
+    // qmllint enable unqualified
 
     QorDialog {
         id: addDialog
@@ -153,6 +156,8 @@ SettingsScrollPage {
         parent: root.Window.window ? root.Window.window.contentItem : root
         title: Strings.tr("addNetwork")
         focus: true
+        // The field is the dialog's content; the id only names it for submitAdd().
+        // qmllint disable deferred-property-id
         contentItem: Rectangle {
             implicitHeight: 52
             radius: 12
@@ -183,6 +188,7 @@ SettingsScrollPage {
                 }
             }
         }
+        // qmllint enable deferred-property-id
         footer: Item {
             implicitHeight: addButtons.implicitHeight + 16
             Row {

@@ -29,7 +29,7 @@ Column {
             id: tagChip
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(44, tagText.implicitWidth + 12)
+            width: Math.max(64, tagText.implicitWidth + 12)
             height: 22
             radius: 6
             color: Qt.rgba(root.tagColor.r, root.tagColor.g, root.tagColor.b, 0.18)

@@ -176,6 +176,8 @@ Rectangle {
             Flow {
                 width: parent.width
                 spacing: 8
+                // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+                // qmllint disable unqualified
                 Repeater {
                     model: root.showPorts ? root.ports : []
                     Rectangle {
@@ -233,6 +235,7 @@ Rectangle {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -301,6 +304,8 @@ Rectangle {
                 color: Theme.textPrimary
                 textFormat: Text.PlainText
             }
+            // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+            // qmllint disable unqualified
             Repeater {
                 model: root.expanded ? root.card.pros : []
                 Row {
@@ -318,6 +323,7 @@ Rectangle {
                     }
                 }
             }
+            // qmllint enable unqualified
             Text {
                 topPadding: 4
                 text: Strings.tr("cons")
@@ -327,6 +333,8 @@ Rectangle {
                 color: Theme.textPrimary
                 textFormat: Text.PlainText
             }
+            // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+            // qmllint disable unqualified
             Repeater {
                 model: root.expanded ? root.card.cons : []
                 Row {
@@ -344,6 +352,7 @@ Rectangle {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -71,8 +71,11 @@ Rectangle {
         checked: root.excluded
         onToggled: {
             const wanted = checked
+            const packageName = root.app.packageName || ""
             checked = Qt.binding(() => root.excluded)
-            SplitTunnelNotifier.setExcludedFromView(root.app.packageName || "", wanted)
+            // The change rebuilds the list, this tile included: it is sent once this handler and
+            // the switch's own handling have ended.
+            Qt.callLater(() => SplitTunnelNotifier.setExcludedFromView(packageName, wanted))
         }
     }
 }

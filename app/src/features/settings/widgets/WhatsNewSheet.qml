@@ -65,6 +65,8 @@ BottomSheet {
                 id: lines
                 width: parent.width - 8
                 spacing: 10
+                // Qt 6.4's qmllint does not see the ids around a delegate from inside it.
+                // qmllint disable unqualified
                 Repeater {
                     model: sheet.entry ? sheet.entry.changes : []
                     ChangelogLine {
@@ -73,6 +75,7 @@ BottomSheet {
                         text: modelData
                     }
                 }
+                // qmllint enable unqualified
             }
         }
         QorButton {
