@@ -11,12 +11,12 @@
 #include "core/channel/channel_messenger.h"
 #include "core/channel/local_socket_messenger.h"
 #include "core/channel/vpn_service.h"
-#include "core/connection/fallback_chain.h"
-#include "core/connection/network_analyzer.h"
-#include "core/connection/network_probes.h"
-#include "core/connection/protocol_memory.h"
-#include "core/connection/smart_protocol_selector.h"
 #include "data/services/preference_store.h"
+#include "features/connection/fallback_chain.h"
+#include "features/connection/network_analyzer.h"
+#include "features/connection/network_probes.h"
+#include "features/connection/protocol_memory.h"
+#include "features/connection/smart_protocol_selector.h"
 #include "platform/connectivity.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 // display for figures close to the program's:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a build/bin/bench_window
 // Goals on the development machine: under 400 ms and under 150 MB.
-#include "app_main.h"
 #include "core/config/endpoints.h"
-#include "core/router/router.h"
-#include "core/router/session_source.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
+#include "frame/app_main.h"
+#include "frame/router/router.h"
+#include "frame/router/session_source.h"
 #include "host_window.h"
 
 #include <QApplication>

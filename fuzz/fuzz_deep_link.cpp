@@ -4,9 +4,9 @@
 // path too, and matching any answer against the route table never fails.
 #include "fuzz_support.h"
 
-#include "core/router/deep_link.h"
-#include "core/router/redirect.h"
-#include "core/router/route_table.h"
+#include "frame/router/deep_link.h"
+#include "frame/router/redirect.h"
+#include "frame/router/route_table.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 // and no other.
 #include "fuzz_support.h"
 
+#include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
-#include "shared/services/debug_log.h"
 
 #include <QDir>
 #include <QFile>

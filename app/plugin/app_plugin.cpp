@@ -1,6 +1,6 @@
 // The Qorvane.App module's plugin: the QML engine loads it by itself when a document imports the
 // module, and its engine hook runs the App's start-up before any type of the module is created.
-#include "app_main.h"
+#include "frame/app_main.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 

@@ -3,13 +3,13 @@
 // session; a 503 storm on the data client, a time-out on the sign-in client, and sign-out.
 
 #include "core/async/clock.h"
-#include "core/connection/links_cache.h"
 #include "data/services/api_service.h"
 #include "data/services/memory_secure_store.h"
 #include "data/services/preference_store.h"
 #include "data/services/sign_in_client.h"
 #include "data/services/storage_keys.h"
 #include "data/services/storage_service.h"
+#include "features/connection/links_cache.h"
 #include "support/backend_sim.h"
 #include "support/test_support.h"
 

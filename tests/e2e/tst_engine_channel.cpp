@@ -8,7 +8,7 @@
 #include "core/channel/stats_stream.h"
 #include "core/channel/vpn_exception.h"
 #include "core/channel/vpn_service.h"
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 #include "support/test_support.h"
 
 #include <QCborArray>

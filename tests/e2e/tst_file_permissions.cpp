@@ -5,9 +5,9 @@
 #include "support/test_support.h"
 
 #include "core/http/file_cookie_store.h"
-#include "core/router/deep_link_service.h"
-#include "core/router/router.h"
 #include "data/services/preference_store.h"
+#include "frame/router/deep_link_service.h"
+#include "frame/router/router.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -9,14 +9,14 @@
 #include "support/test_support.h"
 
 #include "core/config/endpoints.h"
-#include "core/connection/connection_notifier.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/memory_secure_store.h"
 #include "data/services/preference_store.h"
 #include "data/services/secure_store.h"
 #include "features/auth/providers/auth_notifier.h"
+#include "features/connection/connection_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
-#include "shared/services/debug_log.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

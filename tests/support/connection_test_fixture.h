@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/async/manual_clock.h"
-#include "core/connection/connection_notifier.h"
-#include "core/connection/fallback_chain.h"
-#include "core/connection/network_analyzer.h"
-#include "core/connection/protocol_memory.h"
-#include "core/connection/reconnect_handler.h"
 #include "data/services/preference_store.h"
+#include "features/connection/connection_notifier.h"
+#include "features/connection/fallback_chain.h"
+#include "features/connection/network_analyzer.h"
+#include "features/connection/protocol_memory.h"
+#include "features/connection/reconnect_handler.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "platform/android_widget_service.h"
 #include "support/fake_connection_services.h"

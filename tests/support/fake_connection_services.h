@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/clock.h"
-#include "core/connection/connection_services.h"
-#include "core/connection/health_check.h"
-#include "core/connection/smart_protocol_selector.h"
+#include "features/connection/connection_services.h"
+#include "features/connection/health_check.h"
+#include "features/connection/smart_protocol_selector.h"
 
 #include <QHash>
 #include <QList>

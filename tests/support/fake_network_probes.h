@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/clock.h"
-#include "core/connection/network_probes.h"
+#include "features/connection/network_probes.h"
 
 #include <stdexcept>
 

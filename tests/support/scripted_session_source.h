@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/router/session_source.h"
+#include "frame/router/session_source.h"
 
 #include <coroutine>
 #include <stdexcept>

@@ -1,11 +1,9 @@
 // The sign-in screens inside the real App, against the stand-in backend on loopback, used the
 // way a person would: typing into fields, pressing buttons and the keyboard's action key.
 
-#include "app_main.h"
 #include "core/async/clock.h"
 #include "core/config/endpoints.h"
 #include "core/l10n/app_strings.h"
-#include "core/router/router.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/memory_secure_store.h"
@@ -13,6 +11,8 @@
 #include "features/auth/providers/auth_links.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "frame/app_main.h"
+#include "frame/router/router.h"
 #include "platform/google/google_sign_in.h"
 #include "support/app_view.h"
 #include "support/backend_sim.h"

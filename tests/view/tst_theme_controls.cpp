@@ -1,7 +1,7 @@
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
-#include "core/theme/theme_mode_notifier.h"
 #include "data/services/preference_store.h"
+#include "shared/providers/theme_mode_notifier.h"
 #include "support/test_support.h"
 
 #include <QQmlComponent>

@@ -20,10 +20,6 @@ QString Connectivity::kindName(ConnectionKind kind) {
     return QStringLiteral("other");
 }
 
-std::unique_ptr<Connectivity> Connectivity::provide(AppScope &) {
-    return std::make_unique<DesktopConnectivity>();
-}
-
 void Connectivity::report(const Kinds &kinds) {
     if (m_lastReported && *m_lastReported == kinds)
         return;

@@ -1,8 +1,8 @@
 #include "core/async/manual_clock.h"
 #include "core/async/spawn.h"
 #include "core/async/with_timeout.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
-#include "shared/services/debug_log.h"
 #include "support/test_support.h"
 
 #include <QTest>

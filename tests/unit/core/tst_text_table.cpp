@@ -1,7 +1,7 @@
 #include "core/l10n/app_strings.h"
-#include "core/l10n/language_choice.h"
-#include "core/l10n/locale_notifier.h"
 #include "data/services/preference_store.h"
+#include "shared/providers/language_choice.h"
+#include "shared/providers/locale_notifier.h"
 #include "support/test_support.h"
 
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 #include "core/theme/qor_colors.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_choice.h"
-#include "core/theme/theme_controller.h"
-#include "core/theme/theme_mode_notifier.h"
 #include "data/services/preference_store.h"
+#include "shared/providers/theme_controller.h"
+#include "shared/providers/theme_mode_notifier.h"
 #include "support/test_support.h"
 
 #include <QSignalSpy>

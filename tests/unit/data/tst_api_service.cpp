@@ -3,12 +3,12 @@
 // the persistent cookie store.
 
 #include "core/async/manual_clock.h"
+#include "core/log/debug_log.h"
 #include "data/services/api_service.h"
 #include "data/services/memory_secure_store.h"
 #include "data/services/preference_store.h"
 #include "data/services/storage_keys.h"
 #include "data/services/storage_service.h"
-#include "shared/services/debug_log.h"
 #include "support/backend_sim.h"
 #include "support/test_support.h"
 

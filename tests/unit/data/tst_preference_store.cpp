@@ -1,8 +1,8 @@
 #include "core/errors/unimplemented_error.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/storage_keys.h"
-#include "shared/services/debug_log.h"
 #include "support/test_support.h"
 
 #include <QFile>

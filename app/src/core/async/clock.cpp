@@ -35,10 +35,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<Clock> Clock::provide(AppScope &) {
-    return std::make_unique<SystemClock>();
-}
-
 Clock::ms SystemClock::now() const {
     static QElapsedTimer origin = [] {
         QElapsedTimer t;

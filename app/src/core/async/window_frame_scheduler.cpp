@@ -4,10 +4,6 @@
 
 #include <QGuiApplication>
 
-std::unique_ptr<FrameScheduler> FrameScheduler::provide(AppScope &scope) {
-    return std::make_unique<WindowFrameScheduler>(scope.clock());
-}
-
 WindowFrameScheduler::WindowFrameScheduler(Clock &clock) : WindowFrameScheduler(clock, Timings{}) {}
 
 WindowFrameScheduler::WindowFrameScheduler(Clock &clock, Timings timings)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <QByteArray>
 #include <QString>

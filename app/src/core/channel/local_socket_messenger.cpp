@@ -3,7 +3,7 @@
 #include "core/channel/socket_directory.h"
 
 #include "core/channel/channel_frame.h"
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>

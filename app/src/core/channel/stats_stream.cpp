@@ -1,7 +1,7 @@
 #include "core/channel/stats_stream.h"
 
 #include "core/channel/event_stream.h"
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <QCborMap>
 

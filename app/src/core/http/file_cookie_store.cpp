@@ -1,6 +1,6 @@
 #include "core/http/file_cookie_store.h"
 
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/http/http_request.h"
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "core/l10n/app_strings.h"
 
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <QFile>
 

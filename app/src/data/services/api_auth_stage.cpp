@@ -1,7 +1,7 @@
 #include "data/services/api_auth_stage.h"
 
+#include "core/log/debug_log.h"
 #include "data/services/storage_service.h"
-#include "shared/services/debug_log.h"
 
 QByteArray ApiAuthStage::sessionCookieValue(const QString &token) {
     const QByteArray t = token.toUtf8();

@@ -1,6 +1,6 @@
 #include "data/services/api_log_stage.h"
 
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include "core/json/strict_json.h"
 

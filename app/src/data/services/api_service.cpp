@@ -6,11 +6,11 @@
 #include "core/http/retry_stage.h"
 #include "core/http/url_policy.h"
 #include "core/json/strict_json.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/api_auth_stage.h"
 #include "data/services/api_log_stage.h"
 #include "data/services/storage_service.h"
-#include "shared/services/debug_log.h"
 
 #include <QStandardPaths>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "data/services/preference_store.h"
 
 #include "core/errors/unimplemented_error.h"
-#include "shared/services/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <QDir>
 #include <QFile>

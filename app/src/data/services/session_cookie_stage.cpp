@@ -1,8 +1,8 @@
 #include "data/services/session_cookie_stage.h"
 
+#include "core/log/debug_log.h"
 #include "data/services/secure_store.h"
 #include "data/services/storage_keys.h"
-#include "shared/services/debug_log.h"
 
 QByteArray SessionCookieStage::cookieValue(const QString &token) {
     const QByteArray t = token.toUtf8();

@@ -1,10 +1,10 @@
 #include "data/services/storage_service.h"
 
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/secure_store.h"
 #include "data/services/storage_keys.h"
-#include "shared/services/debug_log.h"
 
 StorageService::StorageService(PreferenceStore &preferences, SecureStore &secure)
     : m_preferences(preferences), m_secure(secure) {}

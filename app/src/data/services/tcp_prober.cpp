@@ -43,10 +43,6 @@ struct ConnectOutcome {
 
 } // namespace
 
-std::unique_ptr<TcpProber> TcpProber::provide(AppScope &) {
-    return std::make_unique<SocketTcpProber>();
-}
-
 QCoro::Task<std::optional<int>> SocketTcpProber::connectTime(QString host, int port,
                                                              std::chrono::milliseconds limit) {
     if (host.isEmpty() || port <= 0 || port > 65535)

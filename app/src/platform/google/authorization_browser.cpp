@@ -5,7 +5,3 @@
 bool SystemAuthorizationBrowser::open(const QUrl &url) {
     return QDesktopServices::openUrl(url);
 }
-
-std::unique_ptr<AuthorizationBrowser> AuthorizationBrowser::provide(AppScope &) {
-    return std::make_unique<SystemAuthorizationBrowser>();
-}

@@ -33,14 +33,6 @@ QByteArray randomBytes(int count) {
 
 } // namespace
 
-std::unique_ptr<GoogleSignIn> GoogleSignIn::provide(AppScope &scope) {
-    const Endpoints &endpoints = scope.get<Endpoints>();
-    LoopbackGoogleSignIn::Settings settings{endpoints.googleClientId, endpoints.googleClientSecret,
-                                            endpoints.googleAuthorizeUrl, endpoints.googleTokenUrl};
-    return std::make_unique<LoopbackGoogleSignIn>(std::move(settings), scope.get<AuthorizationBrowser>(),
-                                                  scope.clock());
-}
-
 LoopbackGoogleSignIn::LoopbackGoogleSignIn(Settings settings, AuthorizationBrowser &browser, Clock &clock,
                                            Timings timings)
     : m_settings(std::move(settings)), m_browser(browser), m_clock(clock), m_timings(timings) {

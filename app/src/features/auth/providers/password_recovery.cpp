@@ -1,14 +1,11 @@
 #include "features/auth/providers/password_recovery.h"
 
 #include "core/async/spawn.h"
-#include "features/auth/providers/auth_wiring.h"
 
 namespace {
 const QString kSendError = QStringLiteral("resetEmailSendError");
 const QString kGenericError = QStringLiteral("errorGeneric");
 } // namespace
-
-PasswordRecovery::PasswordRecovery(QObject *parent) : PasswordRecovery(AuthWiring::sendReset(), parent) {}
 
 PasswordRecovery::PasswordRecovery(SendReset sendReset, QObject *parent)
     : QObject(parent), m_sendReset(std::move(sendReset)) {}

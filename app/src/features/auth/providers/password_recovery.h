@@ -25,7 +25,7 @@ public:
     // Answers whether the backend accepted the request for that (trimmed) address; may throw.
     using SendReset = std::function<QCoro::Task<bool>(QString email)>;
 
-    explicit PasswordRecovery(QObject *parent = nullptr); // wired from the app scope
+    explicit PasswordRecovery(QObject *parent = nullptr); // wired in app_wiring.cpp
     PasswordRecovery(SendReset sendReset, QObject *parent = nullptr);
 
     bool busy() const { return m_busy; }

@@ -1,11 +1,8 @@
 #include "features/auth/providers/trial_sign_up.h"
 
 #include "core/async/spawn.h"
-#include "features/auth/providers/auth_wiring.h"
 
 #include <QPointer>
-
-TrialSignUp::TrialSignUp(QObject *parent) : TrialSignUp(AuthWiring::trialDeps(), parent) {}
 
 TrialSignUp::TrialSignUp(Deps deps, QObject *parent) : QObject(parent), m_deps(std::move(deps)) {}
 

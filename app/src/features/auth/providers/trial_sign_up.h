@@ -35,7 +35,7 @@ public:
         TrialPasswordGenerator generator;
     };
 
-    explicit TrialSignUp(QObject *parent = nullptr); // wired from the app scope
+    explicit TrialSignUp(QObject *parent = nullptr); // wired in app_wiring.cpp
     TrialSignUp(Deps deps, QObject *parent = nullptr);
 
     bool busy() const { return m_busy; }

@@ -1,12 +1,12 @@
 #include "features/servers/providers/servers_notifier.h"
 
 #include "core/async/spawn.h"
+#include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
 #include "data/services/storage_keys.h"
 #include "data/services/tcp_prober.h"
 #include "features/servers/providers/server_repository.h"
 #include "features/servers/providers/servers_backend.h"
-#include "shared/services/debug_log.h"
 
 #include <QCborMap>
 #include <QHash>

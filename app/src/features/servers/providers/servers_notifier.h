@@ -4,6 +4,7 @@
 #include "core/scope/app_scope.h"
 #include "features/servers/providers/server_list_state.h"
 #include "shared/models/vpn_models.h"
+#include "shared/providers/server_catalog.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -30,7 +31,7 @@ struct ServersTimings {
 
 // The server catalogue: the list (from the stored copy, the in-memory repository, the backend),
 // the user's favourite and recent servers, and the best server for automatic connection.
-class ServersNotifier : public QObject {
+class ServersNotifier : public QObject, public ServerCatalog {
     Q_OBJECT
     QML_NAMED_ELEMENT(Servers)
     QML_SINGLETON
@@ -51,20 +52,20 @@ public:
 
     const ServerListState &state() const { return m_state; }
     // The list in the data form; nothing while loading or in the error form.
-    std::optional<QList<ServerModel>> currentList() const;
+    std::optional<QList<ServerModel>> currentList() const override;
 
     QStringList favoriteIds() const { return m_favoriteIds; }
     QStringList recentIds() const { return m_recentIds; }
     Q_INVOKABLE bool isFavorite(const QString &serverId) const { return m_favoriteIds.contains(serverId); }
 
     // Reloads from the backend (skipping the stored copy); never fails.
-    QCoro::Task<> refreshServers();
+    QCoro::Task<> refreshServers() override;
     // Never fail: the change is kept and stored whatever form the list is in.
-    QCoro::Task<> addToRecent(QString serverId);
+    QCoro::Task<> addToRecent(QString serverId) override;
     QCoro::Task<> toggleFavorite(QString serverId);
     // The fastest answering server outside "RU" (ties by load), else the least-loaded healthy one;
     // nothing when the list is empty or not loaded. Reused for the memo window.
-    QCoro::Task<std::optional<ServerModel>> selectBestServer();
+    QCoro::Task<std::optional<ServerModel>> selectBestServer() override;
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void toggleFavoriteOf(const QString &serverId);

@@ -1,8 +1,8 @@
 #include "features/settings/utils/default_settings.h"
 
+#include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
 #include "data/services/storage_keys.h"
-#include "shared/services/debug_log.h"
 
 #include <variant>
 

@@ -1,0 +1,230 @@
+// The composition root: every provide() that picks an implementation of an interface or ties
+// one feature to another lives here, and this is the only file that reads AppScope::current()
+// (for the objects QML creates by itself). Everything else receives its dependencies.
+
+#include "core/async/clock.h"
+#include "core/async/window_frame_scheduler.h"
+#include "core/channel/local_socket_messenger.h"
+#include "core/channel/vpn_service.h"
+#include "core/config/endpoints.h"
+#include "core/scope/app_scope.h"
+#include "data/services/api_service.h"
+#include "data/services/cache_service.h"
+#include "data/services/keychain_secure_store.h"
+#include "data/services/preference_store.h"
+#include "data/services/tcp_prober.h"
+#include "features/auth/providers/auth_notifier.h"
+#include "features/auth/providers/password_recovery.h"
+#include "features/auth/providers/trial_sign_up.h"
+#include "features/connection/connection_notifier.h"
+#include "features/connection/connection_services.h"
+#include "features/connection/fallback_chain.h"
+#include "features/connection/health_check.h"
+#include "features/connection/ip_address_lookup.h"
+#include "features/connection/ip_service.h"
+#include "features/connection/links_cache_source.h"
+#include "features/connection/network_analyzer.h"
+#include "features/connection/smart_protocol_selector.h"
+#include "features/connection/socket_network_probes.h"
+#include "features/connection/stats_connection_monitor.h"
+#include "features/connection/stats_notifier.h"
+#include "features/connection/stats_tracker.h"
+#include "features/connection/trace_latency_probe.h"
+#include "features/onboarding/providers/onboarding_notifier.h"
+#include "features/servers/providers/servers_notifier.h"
+#include "frame/router/router.h"
+#include "frame/router/session_source.h"
+#include "frame/router/splash_controller.h"
+#include "platform/android_widget_service.h"
+#include "platform/desktop_connectivity.h"
+#include "platform/google/authorization_browser.h"
+#include "platform/google/loopback_google_sign_in.h"
+#include "wiring/auth_session_source.h"
+#include "wiring/data_servers_backend.h"
+
+#include <QPointer>
+
+// Implementations of the ground's and the platform's interfaces.
+
+std::unique_ptr<Clock> Clock::provide(AppScope &) {
+    return std::make_unique<SystemClock>();
+}
+
+std::unique_ptr<FrameScheduler> FrameScheduler::provide(AppScope &scope) {
+    return std::make_unique<WindowFrameScheduler>(scope.clock());
+}
+
+std::unique_ptr<ChannelMessenger> ChannelMessenger::provide(AppScope &scope) {
+    return std::make_unique<LocalSocketMessenger>(scope.get<Endpoints>().engineSocket);
+}
+
+// The connection feature.
+
+std::unique_ptr<HealthCheck> HealthCheck::provide(AppScope &scope) {
+    return std::make_unique<TraceHealthCheck>(scope.get<Endpoints>().traceUrl, scope.clock());
+}
+
+std::unique_ptr<NetworkProbes> NetworkProbes::provide(AppScope &scope) {
+    const Endpoints &e = scope.get<Endpoints>();
+    return std::make_unique<SocketNetworkProbes>(
+        scope.clock(),
+        SocketNetworkProbes::Targets{e.probeHost, e.probeTcpHost, e.probeTcpPort, e.connectivityUrl});
+}
+
+std::unique_ptr<ConnectionMonitor> ConnectionMonitor::create(AppScope &scope) {
+    return std::make_unique<StatsConnectionMonitor>(StatsTracker::create(scope), scope.get<StatsNotifier>());
+}
+
+std::unique_ptr<LatencyProbe> LatencyProbe::provide(AppScope &scope) {
+    return std::make_unique<TraceLatencyProbe>(scope.clock(), scope.get<Endpoints>().traceUrl);
+}
+
+std::unique_ptr<AddressLookup> AddressLookup::provide(AppScope &scope) {
+    return IpAddressLookup::provide(scope);
+}
+
+std::unique_ptr<LinksSource> LinksSource::create(AppScope &scope) {
+    return LinksCacheSource::create(scope);
+}
+
+std::unique_ptr<ConnectionNotifier> ConnectionNotifier::provide(AppScope &scope) {
+    VpnService &vpn = scope.get<VpnService>();
+    SmartProtocolSelector &selector = scope.get<SmartProtocolSelector>();
+    Parts parts{scope.clock(),
+                vpn,
+                scope.get<AddressLookup>(),
+                scope.get<PreferenceStore>(),
+                scope.get<ServersNotifier>(),
+                selector,
+                scope.get<NetworkAnalyzer>(),
+                scope.get<Connectivity>(),
+                scope.get<AndroidWidgetService>(),
+                scope.get<HealthCheck>(),
+                LinksSource::create(scope),
+                std::make_shared<FallbackChain>(vpn, selector, scope.clock()),
+                ConnectionMonitor::create(scope)};
+    auto notifier = std::make_unique<ConnectionNotifier>(std::move(parts));
+    // After a sign-out the next account must never connect with this one's cached links.
+    QObject::connect(&scope.get<AuthNotifier>(), &AuthNotifier::signedOut, notifier.get(),
+                     [n = notifier.get()] { n->clearCachedLinks(); });
+    return notifier;
+}
+
+// Data and platform services.
+
+std::unique_ptr<SecureStore> SecureStore::provide(AppScope &) {
+    return std::make_unique<KeychainSecureStore>();
+}
+
+std::unique_ptr<TcpProber> TcpProber::provide(AppScope &) {
+    return std::make_unique<SocketTcpProber>();
+}
+
+std::unique_ptr<Connectivity> Connectivity::provide(AppScope &) {
+    return std::make_unique<DesktopConnectivity>();
+}
+
+std::unique_ptr<AuthorizationBrowser> AuthorizationBrowser::provide(AppScope &) {
+    return std::make_unique<SystemAuthorizationBrowser>();
+}
+
+std::unique_ptr<GoogleSignIn> GoogleSignIn::provide(AppScope &scope) {
+    const Endpoints &endpoints = scope.get<Endpoints>();
+    LoopbackGoogleSignIn::Settings settings{endpoints.googleClientId, endpoints.googleClientSecret,
+                                            endpoints.googleAuthorizeUrl, endpoints.googleTokenUrl};
+    return std::make_unique<LoopbackGoogleSignIn>(std::move(settings), scope.get<AuthorizationBrowser>(),
+                                                  scope.clock());
+}
+
+// The catalogue, which measures through the connection's IP service.
+
+std::unique_ptr<ServersBackend> ServersBackend::provide(AppScope &scope) {
+    return std::make_unique<DataServersBackend>(scope.get<ApiService>(), scope.get<IpService>(),
+                                                scope.get<CacheService>());
+}
+
+std::unique_ptr<ServersNotifier> ServersNotifier::provide(AppScope &scope) {
+    return std::make_unique<ServersNotifier>(scope.get<ServersBackend>(), scope.get<PreferenceStore>(),
+                                             scope.get<TcpProber>(), scope.clock());
+}
+
+// The frame: the router and the splash read the sign-in state and the onboarding.
+
+std::unique_ptr<SessionSource> SessionSource::provide(AppScope &scope) {
+    return std::make_unique<AuthSessionSource>(scope.get<AuthNotifier>());
+}
+
+std::unique_ptr<Router> Router::provide(AppScope &scope) {
+    SessionSource &session = scope.get<SessionSource>();
+    OnboardingNotifier &onboarding = scope.get<OnboardingNotifier>();
+    auto router = std::make_unique<Router>(Deps{[&session] { return session.phase(); },
+                                                [&onboarding] { return onboarding.shouldShowOnboarding(); }});
+    QObject::connect(&session, &SessionSource::changed, router.get(), &Router::refresh);
+    return router;
+}
+
+SplashController::SplashController(QObject *parent)
+    : SplashController(AppScope::current()->get<SessionSource>(),
+                       AppScope::current()->get<OnboardingNotifier>(), AppScope::current()->get<Router>(),
+                       parent) {}
+
+// The sign-in screens' own flows, connected to the authentication notifier of the current scope.
+// Kept as plain functions in the flows so that they can be tested without a scope.
+
+namespace {
+
+// Signs up through the notifier and tells whether the account was created, whatever became of
+// the sign-in that follows it. Not a capturing coroutine lambda: its frame would outlive the
+// lambda object that holds the captures.
+QCoro::Task<bool> signUpThrough(QPointer<AuthNotifier> auth, QString name, QString email, QString password) {
+    if (!auth)
+        co_return false;
+    // The frame holds the flag; the connection is gone before the frame is.
+    auto created = std::make_shared<bool>(false);
+    const QString address = email.trimmed();
+    const QMetaObject::Connection connection =
+        QObject::connect(auth.data(), &AuthNotifier::accountCreated, auth.data(),
+                         [created, address](const QString &createdFor) {
+                             if (createdFor == address)
+                                 *created = true;
+                         });
+    co_await auth->registerAccount(name, email, password);
+    QObject::disconnect(connection);
+    co_return *created;
+}
+
+PasswordRecovery::SendReset sendResetThroughAuth() {
+    QPointer<AuthNotifier> auth(&AppScope::current()->get<AuthNotifier>());
+    return [auth](QString email) -> QCoro::Task<bool> {
+        if (!auth)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return auth->forgotPassword(std::move(email));
+    };
+}
+
+TrialSignUp::Deps trialDepsThroughAuth() {
+    QPointer<AuthNotifier> auth(&AppScope::current()->get<AuthNotifier>());
+    return {
+        .signUp =
+            [auth](QString name, QString email, QString password) {
+                return signUpThrough(auth, std::move(name), std::move(email), std::move(password));
+            },
+        .signIn = [auth](QString email, QString password) -> QCoro::Task<> {
+            if (!auth)
+                return []() -> QCoro::Task<> { co_return; }();
+            return auth->login(std::move(email), std::move(password));
+        },
+        .clearError =
+            [auth] {
+                if (auth)
+                    auth->clearError();
+            },
+        .generator = {},
+    };
+}
+
+} // namespace
+
+PasswordRecovery::PasswordRecovery(QObject *parent) : PasswordRecovery(sendResetThroughAuth(), parent) {}
+
+TrialSignUp::TrialSignUp(QObject *parent) : TrialSignUp(trialDepsThroughAuth(), parent) {}

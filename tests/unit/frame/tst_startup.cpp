@@ -1,0 +1,282 @@
+#include "core/async/manual_clock.h"
+#include "core/config/endpoints.h"
+#include "core/l10n/app_strings.h"
+#include "core/scope/app_scope.h"
+#include "data/services/preference_store.h"
+#include "features/onboarding/providers/onboarding_notifier.h"
+#include "frame/app_main.h"
+#include "frame/router/deep_link_service.h"
+#include "frame/router/router.h"
+#include "frame/router/screen_catalog.h"
+#include "frame/router/splash_controller.h"
+#include "frame/shell/shell_rules.h"
+#include "shared/models/vpn_enums.h"
+#include "support/scripted_session_source.h"
+#include "support/test_support.h"
+
+#include <QLocalServer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString storePath() const { return m_dir.filePath(QStringLiteral("prefs.json")); }
+    std::unique_ptr<PreferenceStore> store() { return PreferenceStore::load(storePath()); }
+
+    struct SplashRig {
+        std::unique_ptr<PreferenceStore> prefs;
+        ScriptedSessionSource session;
+        std::unique_ptr<OnboardingNotifier> onboarding;
+        std::unique_ptr<Router> router;
+        std::unique_ptr<SplashController> splash;
+
+        explicit SplashRig(std::unique_ptr<PreferenceStore> store) : prefs(std::move(store)) {
+            onboarding = std::make_unique<OnboardingNotifier>(*prefs);
+            router = std::make_unique<Router>(Router::Deps{
+                [this] { return session.phase(); }, [this] { return onboarding->shouldShowOnboarding(); }});
+            QObject::connect(&session, &SessionSource::changed, router.get(), &Router::refresh);
+            splash = std::make_unique<SplashController>(session, *onboarding, *router);
+        }
+        ~SplashRig() {
+            // A check still waiting would leave its coroutine frames behind.
+            session.driveCheckEnd();
+            QTest::qWait(5);
+        }
+    };
+
+private slots:
+    void cleanup() {
+        QFile::remove(storePath());
+        AppStrings::setCurrentLanguage(QStringLiteral("es"));
+    }
+
+    void freshStartLeavesTheExactStore() {
+        ManualClock clock;
+        {
+            auto prefs = store();
+            runTask(AppMain::prepare(*prefs, QStringLiteral("de"), clock));
+        }
+        auto prefs = store();
+        QCOMPARE(prefs->getBool(QStringLiteral("kill_switch")), false);
+        QCOMPARE(prefs->getBool(QStringLiteral("auto_connect")), false);
+        QCOMPARE(prefs->getString(QStringLiteral("selected_protocol")), QStringLiteral("Auto"));
+        QCOMPARE(prefs->getString(QStringLiteral("dns_server")), QStringLiteral("Qorvane DNS"));
+        QCOMPARE(prefs->getString(QStringLiteral("theme_mode")), QStringLiteral("dark"));
+        QCOMPARE(prefs->getBool(QStringLiteral("onboarding_done")), false);
+        QCOMPARE(prefs->getBool(QStringLiteral("block_ads")), false);
+        QCOMPARE(prefs->getBool(QStringLiteral("start_on_boot")), false);
+        QCOMPARE(prefs->getBool(QStringLiteral("notifications")), true);
+        QCOMPARE(prefs->getBool(QStringLiteral("auto_reconnect")), true);
+        QCOMPARE(prefs->getBool(QStringLiteral("block_malware")), false);
+        QCOMPARE(prefs->getBool(QStringLiteral("defaults_applied")), true);
+        QCOMPARE(prefs->getString(QStringLiteral("app_language")),
+                 QStringLiteral("en")); // German platform -> en
+        QVERIFY(prefs->getString(QStringLiteral("first_launch_date")).has_value());
+        QCOMPARE(prefs->keys().size(), 7 + 11 + 3); // seed, the pass's own keys, guard/language/date
+        QCOMPARE(AppStrings::currentLanguage(), QStringLiteral("en"));
+    }
+
+    void secondStartKeepsWhatTheUserChanged() {
+        ManualClock clock;
+        auto prefs = store();
+        runTask(AppMain::prepare(*prefs, QStringLiteral("es"), clock));
+        const auto firstLaunch = prefs->getString(QStringLiteral("first_launch_date"));
+        runTask(prefs->setBool(QStringLiteral("kill_switch"), true));
+        runTask(prefs->setString(QStringLiteral("theme_mode"), QStringLiteral("light")));
+        runTask(prefs->setString(QStringLiteral("app_language"), QStringLiteral("ru")));
+        QSignalSpy writes(prefs.get(), &PreferenceStore::valueChanged);
+        runTask(AppMain::prepare(*prefs, QStringLiteral("es"), clock));
+        QCOMPARE(writes.count(), 0); // the defaults pass ran once; nothing is rewritten
+        QCOMPARE(prefs->getBool(QStringLiteral("kill_switch")), true);
+        QCOMPARE(prefs->getString(QStringLiteral("theme_mode")), QStringLiteral("light"));
+        QCOMPARE(prefs->getString(QStringLiteral("first_launch_date")), firstLaunch);
+        QCOMPARE(AppStrings::currentLanguage(), QStringLiteral("ru"));
+    }
+
+    void seedNeverOverwritesAPresentKey() {
+        auto prefs = store();
+        runTask(prefs->setInt(QStringLiteral("dns_server"), 9));
+        QVERIFY(runTask(AppMain::seedDefaultPreferences(*prefs)));
+        QCOMPARE(prefs->getInt(QStringLiteral("dns_server")), 9);
+        QCOMPARE(prefs->getString(QStringLiteral("theme_mode")), QStringLiteral("dark"));
+    }
+
+    void splashDestination_data() {
+        QTest::addColumn<SignInPhase>("phase");
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<bool>("firstLogin");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("checking stays") << SignInPhase::Checking << false << true << "";
+        QTest::newRow("signed in, onboarding due")
+            << SignInPhase::SignedIn << false << true << "/onboarding/vpn-permission";
+        QTest::newRow("signed in, done") << SignInPhase::SignedIn << true << true << "/home";
+        QTest::newRow("signed in, not first login") << SignInPhase::SignedIn << false << false << "/home";
+        QTest::newRow("signed out") << SignInPhase::SignedOut << false << true << "/welcome";
+    }
+    void splashDestination() {
+        QFETCH(SignInPhase, phase);
+        QFETCH(bool, completed);
+        QFETCH(bool, firstLogin);
+        QFETCH(QString, target);
+        QCOMPARE(SplashController::destination(phase, completed, firstLogin).value_or(QString()), target);
+    }
+
+    void splashChecksOnceAndLeavesOnTheFirstOutcome() {
+        SplashRig rig(store());
+        rig.splash->start();
+        rig.splash->start();
+        QCOMPARE(rig.session.checks, 1);
+        rig.session.drivePhase(SignInPhase::Checking);
+        QVERIFY(!rig.splash->left());
+        QCOMPARE(rig.router->location(), QStringLiteral("/"));
+        rig.session.drivePhase(SignInPhase::SignedIn);
+        QVERIFY(rig.splash->left());
+        QCOMPARE(rig.router->location(), QStringLiteral("/onboarding/vpn-permission"));
+        rig.router->go(QStringLiteral("/settings"));
+        rig.session.drivePhase(SignInPhase::SignedIn); // after leaving: ignored
+        rig.session.driveCheckEnd();
+        QCOMPARE(rig.router->location(), QStringLiteral("/settings"));
+    }
+
+    void splashLeavesForWelcomeWhenTheCheckFailsWithoutAnOutcome() {
+        SplashRig rig(store());
+        rig.splash->start();
+        rig.session.driveCheckEnd(/*fail=*/true);
+        QTRY_VERIFY(rig.splash->left());
+        QCOMPARE(rig.router->location(), QStringLiteral("/welcome"));
+    }
+
+    void splashHandsOverAWaitingLink() {
+        SplashRig rig(store());
+        rig.splash->start();
+        rig.router->openLink(QStringLiteral("/servers"));
+        rig.session.drivePhase(SignInPhase::SignedIn);
+        QCOMPARE(rig.router->location(), QStringLiteral("/servers"));
+    }
+
+    void shellRules_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("bannerWide");
+        QTest::addColumn<bool>("bannerNarrow");
+        QTest::newRow("home") << "/home" << 0 << false << false;
+        QTest::newRow("servers") << "/servers" << 1 << true << true;
+        QTest::newRow("account") << "/account" << 2 << true << true;
+        QTest::newRow("settings marks home, no narrow banner") << "/settings" << 0 << true << false;
+        QTest::newRow("diagnostics") << "/diagnostics" << 0 << true << false;
+        QTest::newRow("support") << "/support" << 0 << true << false;
+    }
+    void shellRules() {
+        QFETCH(QString, location);
+        QFETCH(int, tab);
+        QFETCH(bool, bannerWide);
+        QFETCH(bool, bannerNarrow);
+        QCOMPARE(ShellRules::tabIndex(location), tab);
+        QCOMPARE(ShellRules::showsBanner(location, true), bannerWide);
+        QCOMPARE(ShellRules::showsBanner(location, false), bannerNarrow);
+        QVERIFY(ShellRules::isSelected(location, location));
+    }
+
+    void shellWidthAndDot() {
+        QVERIFY(ShellRules::isWide(700));
+        QVERIFY(!ShellRules::isWide(699.9));
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Connecting)).rgba(), 0xFFFF9800u);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Disconnecting)).rgba(), 0xFFFF9800u);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Connected)).rgba(), 0xFF00E676u);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Error)).rgba(), 0xFFAAAAACu);
+        QCOMPARE(ShellRules::dotColor(int(VpnConnectionState::Disconnected)).rgba(), 0xFFAAAAACu);
+        QVERIFY(ShellRules::isSelected(QStringLiteral("/settings/x"), QStringLiteral("/settings")));
+        QVERIFY(!ShellRules::isSelected(QStringLiteral("/home"), QStringLiteral("/settings")));
+    }
+
+    void secondStartForwardsItsLinkToTheRunningOne() {
+        ScriptedSessionSource session;
+        session.drivePhase(SignInPhase::SignedIn);
+        Router router(Router::Deps{[&session] { return session.phase(); }, [] { return false; }});
+        router.go(QStringLiteral("/home"));
+        DeepLinkService running(router, QStringLiteral("app.qorvane.test"));
+        const QString socket = m_dir.filePath(QStringLiteral("app.sock"));
+        QVERIFY(running.listen(socket));
+        QVERIFY(runTask(DeepLinkService::forward(socket, QStringLiteral("qorvane://settings/dns?x=1"))));
+        QTRY_COMPARE(router.location(), QStringLiteral("/settings/dns"));
+        QVERIFY(runTask(DeepLinkService::forward(socket, QStringLiteral("https://evil.test/account"))));
+        QCOMPARE(router.location(), QStringLiteral("/settings/dns"));
+        QVERIFY(!runTask(DeepLinkService::forward(m_dir.filePath(QStringLiteral("nobody.sock")),
+                                                  QStringLiteral("qorvane://servers"))));
+        QVERIFY(runTask(DeepLinkService::isAnswered(socket)));
+        QVERIFY(!runTask(DeepLinkService::isAnswered(m_dir.filePath(QStringLiteral("nobody.sock")))));
+    }
+
+    void linkSocketInAFolderOfAnotherUserIsNeitherOpenedNorUsed() {
+        if (::getuid() != 0)
+            QSKIP("needs root to hand a folder to another user");
+        const QString folder = m_dir.filePath(QStringLiteral("foreign"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        const QString socket = folder + QStringLiteral("/app.sock");
+        ScriptedSessionSource session;
+        Router router(Router::Deps{[&session] { return session.phase(); }, [] { return false; }});
+        DeepLinkService links(router, QStringLiteral("app.qorvane.test"));
+        QVERIFY(!links.listen(socket));
+        QVERIFY(!QFileInfo::exists(socket));
+
+        // Even a socket that answers there gets no link from us.
+        QLocalServer planted;
+        QVERIFY(planted.listen(socket));
+        QVERIFY(!runTask(DeepLinkService::forward(socket, QStringLiteral("qorvane://servers"))));
+    }
+
+    void screensPlugInByFileName() {
+        ScreenCatalog catalog;
+        QCOMPARE(catalog.urlFor(QStringLiteral("SplashScreen")),
+                 QUrl(QStringLiteral("qrc:/Qorvane/App/SplashScreen.qml")));
+        QVERIFY(catalog.urlFor(QStringLiteral("NoSuchScreen")).isEmpty());
+        QVERIFY(catalog.urlFor(QString()).isEmpty());
+    }
+
+    void secondStartWithoutALinkLeavesTheFirstOnesSocketAlone() {
+        ScriptedSessionSource firstSession;
+        firstSession.drivePhase(SignInPhase::SignedIn);
+        Router firstRouter(
+            Router::Deps{[&firstSession] { return firstSession.phase(); }, [] { return false; }});
+        firstRouter.go(QStringLiteral("/home"));
+        DeepLinkService first(firstRouter, QStringLiteral("app.qorvane.test"));
+        const QString socket = m_dir.filePath(QStringLiteral("shared.sock"));
+        QVERIFY(first.listen(socket));
+
+        AppScope second;
+        second.override<PreferenceStore>(
+            PreferenceStore::load(m_dir.filePath(QStringLiteral("second.json"))));
+        auto endpoints = std::make_unique<Endpoints>(Endpoints::production());
+        endpoints->appSocket = socket;
+        second.override<Endpoints>(std::move(endpoints));
+        second.override<SessionSource>(std::make_unique<ScriptedSessionSource>());
+        runTask(second.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
+        QVERIFY(second.get<AppMain>().ready());
+
+        QVERIFY(runTask(DeepLinkService::forward(socket, QStringLiteral("qorvane://servers"))));
+        QTRY_COMPARE(firstRouter.location(), QStringLiteral("/servers"));
+    }
+
+    void initialLinkIsHandledOnce() {
+        ScriptedSessionSource session;
+        session.drivePhase(SignInPhase::SignedIn);
+        Router router(Router::Deps{[&session] { return session.phase(); }, [] { return false; }});
+        router.go(QStringLiteral("/home"));
+        DeepLinkService links(router, QStringLiteral("app.qorvane.test"));
+        links.setInitialLink(QStringLiteral("qorvane://servers"));
+        links.handleInitialLink();
+        QCOMPARE(router.location(), QStringLiteral("/servers"));
+        router.go(QStringLiteral("/home"));
+        links.handleInitialLink();
+        QCOMPARE(router.location(), QStringLiteral("/home"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
