@@ -3,10 +3,8 @@
 // every control is named and reached by Tab, that motion stops while nobody can see it, and the
 // introduction's choice.
 
-#include "app_main.h"
 #include "core/async/clock.h"
 #include "core/config/endpoints.h"
-#include "core/router/router.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/memory_secure_store.h"
@@ -14,6 +12,8 @@
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/auto_connect_services.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
+#include "frame/app_main.h"
+#include "frame/router/router.h"
 #include "support/app_view.h"
 #include "support/backend_sim.h"
 #include "support/test_support.h"

@@ -1,10 +1,10 @@
 #include "features/onboarding/providers/auto_connect_notifier.h"
 
 #include "core/async/spawn.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "features/onboarding/providers/auto_connect_services.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
-#include "shared/services/debug_log.h"
 
 namespace {
 const QString kTag = QStringLiteral("ONBOARDING");

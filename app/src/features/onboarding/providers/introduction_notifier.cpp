@@ -1,10 +1,10 @@
 #include "features/onboarding/providers/introduction_notifier.h"
 
 #include "core/async/spawn.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/storage_keys.h"
-#include "shared/services/debug_log.h"
 
 namespace {
 const QString kTag = QStringLiteral("ONBOARDING");

@@ -2,7 +2,7 @@
 
 #include "core/channel/vpn_service.h"
 #include "data/services/preference_store.h"
-#include "platform/battery_optimizer.h"
+#include "shared/services/battery_optimizer.h"
 
 QCoro::Task<bool> DesktopPermissionPlatform::prepareVpn() {
     auto asked = m_vpn.prepareVpn();
