@@ -18,7 +18,6 @@
 #include "features/servers/providers/servers_notifier.h"
 #include "platform/connectivity.h"
 #include "support/backend_sim.h"
-#include "support/engine_sim.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_network_probes.h"
 #include "support/test_support.h"
@@ -35,6 +34,42 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The stand-in engine on a socket in a private temporary directory.
+class EngineSim {
+public:
+    bool start(const QJsonObject &script = {}) {
+        m_socket = m_dir.filePath(QStringLiteral("engine.sock"));
+        QStringList args{QStringLiteral("--socket"), m_socket};
+        if (!script.isEmpty()) {
+            const QString path = m_dir.filePath(QStringLiteral("script.json"));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write(QJsonDocument(script).toJson());
+            file.close();
+            args << QStringLiteral("--script") << path;
+        } else {
+            args << QStringLiteral("--demo");
+        }
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(QORVANE_ENGINE_SIM), args);
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor([this] { return QFile::exists(m_socket); }, 5000);
+    }
+    void kill() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    ~EngineSim() { kill(); }
+    QString socket() const { return m_socket; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QProcess m_process;
+};
 
 // One run of the app's connection machinery against both stand-ins.
 struct App {

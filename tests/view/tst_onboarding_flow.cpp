@@ -48,7 +48,7 @@ struct Run {
         MemorySecureStore &secure) {
         auto endpoints = std::make_unique<Endpoints>(Endpoints::fromEnvironment());
         endpoints->backendBaseUrl = backend.baseUrl();
-        endpoints->engineSocket = engine.socket();
+        endpoints->engineSocket = engine.socketPath();
         endpoints->traceUrl = backend.url(QStringLiteral("/cdn-cgi/trace"));
         endpoints->ipEchoUrl = backend.url(QStringLiteral("/public/ipecho"));
         endpoints->ipEchoFallbackUrl = backend.url(QStringLiteral("/public/ip.json"));
@@ -129,7 +129,7 @@ private slots:
 
     void firstSignInWalksTheStepsAndLandsConnectedOnHome() {
         EngineSim engine;
-        QVERIFY(engine.start());
+        QVERIFY(engine.start({QStringLiteral("--demo")}));
         QTemporaryDir dir;
         MemorySecureStore secure;
         const QString prefs = dir.filePath(QStringLiteral("prefs.json"));
@@ -166,7 +166,7 @@ private slots:
 
     void restartInTheMiddleCanFinishAndTheStartAfterGoesStraightHome() {
         EngineSim engine;
-        QVERIFY(engine.start());
+        QVERIFY(engine.start({QStringLiteral("--demo")}));
         QTemporaryDir dir;
         MemorySecureStore secure;
         runTask(

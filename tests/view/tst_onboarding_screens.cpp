@@ -14,6 +14,7 @@
 #include "features/onboarding/providers/onboarding_notifier.h"
 #include "frame/app_main.h"
 #include "frame/router/router.h"
+#include "shared/services/snackbar_queue.h"
 #include "support/app_view.h"
 #include "support/backend_sim.h"
 #include "support/test_support.h"
@@ -274,7 +275,8 @@ private slots:
         f.checkKeyboardAndNames(QStringLiteral("onboardingScreen"), 7);
 
         f.click(QStringLiteral("onboardingMainButton"));
-        QTRY_VERIFY(f.shown(QStringLiteral("onboardingSnack")));
+        QTRY_VERIFY(f.scope.get<SnackbarQueue>().showing());
+        QCOMPARE(f.scope.get<SnackbarQueue>().text(), QStringLiteral("Elige una opción"));
         // Start-up seeds the key with false; nothing else was stored.
         QCOMPARE(f.scope.get<PreferenceStore>().getBool(QStringLiteral("onboarding_done")),
                  std::optional<bool>(false));

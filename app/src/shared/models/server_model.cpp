@@ -1,14 +1,13 @@
 #include "shared/models/server_model.h"
 
 #include "shared/models/json_fields.h"
+#include "shared/services/country_flags.h"
 
 #include <QCborArray>
 
 using namespace JsonFields;
 
 namespace {
-
-constexpr char32_t kRegionalIndicatorOffset = 127397; // 'A' + this = REGIONAL INDICATOR SYMBOL LETTER A
 
 template <typename V> QString textOr(const V &value, const QString &fallback) {
     return isAbsent(value) ? fallback : textForm(value);
@@ -123,12 +122,7 @@ ServerModel ServerModel::copyWith(std::optional<int> newPingMs) const {
 }
 
 QString ServerModel::flagEmoji() const {
-    if (countryCode.size() != 2)
-        return QStringLiteral("🌐");
-    const QString upper = countryCode.toUpper();
-    const char32_t flag[2] = {char32_t(upper.at(0).unicode()) + kRegionalIndicatorOffset,
-                              char32_t(upper.at(1).unicode()) + kRegionalIndicatorOffset};
-    return QString::fromUcs4(flag, 2);
+    return CountryFlags::emoji(countryCode);
 }
 
 bool ServerModel::sameFields(const ServerModel &o) const {

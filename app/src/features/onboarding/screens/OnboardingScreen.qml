@@ -54,7 +54,9 @@ FocusScope {
 
     Connections {
         target: Introduction
-        function onNeedChoice() { snack.show(Strings.tr("onboardingSelectUseCase")) }
+        function onNeedChoice() {
+            SnackbarQueue.show(Strings.tr("onboardingSelectUseCase"), { background: "#242436", duration: 3000 })
+        }
     }
 
     AnimatedOnboardingBackground {
@@ -264,14 +266,6 @@ FocusScope {
             onClicked: root.next()
             Behavior on width { NumberAnimation { duration: 200 } }
         }
-    }
-
-    QorSnackBar {
-        id: snack
-        objectName: "onboardingSnack"
-        color: "#242436"
-        radius: 10
-        duration: 3000
     }
 
     Keys.onLeftPressed: goTo(page - 1)
