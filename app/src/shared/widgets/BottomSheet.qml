@@ -166,7 +166,7 @@ T.Popup {
     }
 
     Shortcut {
-        sequences: [StandardKey.Back, "Back"]
+        sequences: ["Alt+Left", "Back"]
         enabled: sheet.opened && sheet.dismissible
         onActivated: sheet.close()
     }

@@ -21,6 +21,17 @@ Item {
     property bool termsAccepted: false
     property bool referralOpen: false
     property real entrance: 0
+    // Room kept below the form while a snackbar floats at the window's bottom (a bar of at least
+    // 48 px, 16 px off the edge), so it never covers the button that raised it.
+    readonly property real snackbarRoom: SnackbarQueue.showing ? 88 : 0
+
+    // Scrolls until the create button sits above the snackbar.
+    function revealButton() {
+        const bottom = createButton.mapToItem(flick.contentItem, 0, createButton.height).y
+        const wanted = bottom + root.snackbarRoom - flick.height
+        if (wanted > flick.contentY)
+            flick.contentY = wanted
+    }
 
     function submit() {
         // The confirmation's "done" still reaches here while a request runs; nothing more is sent.
@@ -33,6 +44,7 @@ Item {
         if (!termsAccepted) {
             // The sign-in screens' fixed dark look: a grey bar.
             SnackbarQueue.show("Acepta los Términos de Servicio para continuar.", { background: "#3A3A4A" })
+            Qt.callLater(root.revealButton)
             return
         }
         root.forceActiveFocus()
@@ -58,6 +70,7 @@ Item {
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 48)
+        bottomMargin: root.snackbarRoom
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -194,7 +207,7 @@ Item {
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.Button
                         Accessible.name: "¿Tienes código de referido?"
-                        Accessible.onPressAction: referralToggle.clicked()
+                        Accessible.onPressAction: if (referralToggle.enabled) referralToggle.clicked()
                         Keys.onReturnPressed: referralToggle.clicked()
                         onClicked: root.referralOpen = !root.referralOpen
                         background: Item {}
@@ -308,6 +321,7 @@ Item {
                 }
 
                 AuthGradientButton {
+                    id: createButton
                     objectName: "registerButton"
                     Layout.fillWidth: true
                     label: Strings.tr("createAccount")

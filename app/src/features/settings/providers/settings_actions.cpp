@@ -3,10 +3,10 @@
 #include "core/async/clock.h"
 #include "core/config/endpoints.h"
 #include "core/l10n/app_strings.h"
+#include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "features/settings/services/config_export.h"
-#include "core/log/debug_log.h"
 #include "shared/services/link_opener.h"
 #include "shared/services/share_service.h"
 #include "shared/services/snackbar_queue.h"
@@ -16,14 +16,15 @@ const QString kTag = QStringLiteral("SETTINGS");
 } // namespace
 
 SettingsActions::SettingsActions(QUrl siteUrl, PreferenceStore &prefs, Clock &clock, LinkOpener &opener,
-                                 ShareService &share, SnackbarQueue *notices, QString exportDir, QObject *parent)
+                                 ShareService &share, SnackbarQueue *notices, QString exportDir,
+                                 QObject *parent)
     : QObject(parent), m_siteUrl(std::move(siteUrl)), m_prefs(prefs), m_clock(clock), m_opener(opener),
       m_share(share), m_notices(notices), m_exportDir(std::move(exportDir)) {}
 
 std::unique_ptr<SettingsActions> SettingsActions::provide(AppScope &scope) {
-    return std::make_unique<SettingsActions>(scope.get<Endpoints>().siteUrl, scope.get<PreferenceStore>(),
-                                             scope.clock(), scope.get<LinkOpener>(), scope.get<ShareService>(),
-                                             &scope.get<SnackbarQueue>(), ConfigExport::privateDir());
+    return std::make_unique<SettingsActions>(
+        scope.get<Endpoints>().siteUrl, scope.get<PreferenceStore>(), scope.clock(), scope.get<LinkOpener>(),
+        scope.get<ShareService>(), &scope.get<SnackbarQueue>(), ConfigExport::privateDir());
 }
 
 SettingsActions *SettingsActions::create(QQmlEngine *, QJSEngine *) {

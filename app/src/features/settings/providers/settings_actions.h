@@ -25,8 +25,9 @@ class SettingsActions : public QObject {
 public:
     static inline const QString kFeedbackSubject = QStringLiteral("Qorvane Feedback");
 
-    SettingsActions(QUrl siteUrl, PreferenceStore &prefs, Clock &clock, LinkOpener &opener, ShareService &share,
-                    SnackbarQueue *notices, QString exportDir, QObject *parent = nullptr);
+    SettingsActions(QUrl siteUrl, PreferenceStore &prefs, Clock &clock, LinkOpener &opener,
+                    ShareService &share, SnackbarQueue *notices, QString exportDir,
+                    QObject *parent = nullptr);
 
     static std::unique_ptr<SettingsActions> provide(AppScope &scope);
     static SettingsActions *create(QQmlEngine *, QJSEngine *);
