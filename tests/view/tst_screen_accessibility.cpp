@@ -132,6 +132,8 @@ private slots:
         QVERIFY(f.start(size.width(), size.height(), SignInPhase::SignedIn));
         QStringList failures;
         QStringList where = locations(false);
+        // The battery step passes on to the auto-connect step by itself right after its first frame.
+        where.removeAll(QStringLiteral("/onboarding/battery-permission"));
         where << QStringLiteral("/no/such/page");
         for (const QString &location : where) {
             QVERIFY2(f.open(location), qPrintable(location));
