@@ -18,7 +18,10 @@ Item {
 
     // Escape and Alt+Left go back wherever there is a page to go back to.
     Shortcut {
+        // Qt 6.4's qmllint cannot see this one through (Qt.callLater, an id inside an inline part).
+        // qmllint disable unqualified
         sequences: ["Esc", StandardKey.Back]
+        // qmllint enable unqualified
         enabled: routePage.fullScreen && routePage.onTop && Router.pages.length > 1
         onActivated: Router.pop()
     }
@@ -33,8 +36,11 @@ Item {
         anchors.fill: parent
     }
 
+    // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+    // qmllint disable unqualified
     Component { id: placeholder; RoutePlaceholder { route: routePage.page ? routePage.page.location : ""; fullScreen: routePage.fullScreen } }
     Component { id: notFound; NotFoundPage { location: routePage.page ? routePage.page.location : "" } }
+    // qmllint enable unqualified
 
     function load() {
         if (!page)

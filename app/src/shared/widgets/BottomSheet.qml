@@ -68,10 +68,16 @@ T.Popup {
     }
 
     T.Overlay.modal: Rectangle {
+        // Qt 6.4's qmllint cannot see this one through (an id inside an inline or deferred part, or a loaded item).
+        // qmllint disable unqualified
         color: Qt.rgba(0, 0, 0, 0.5 * (1 - sheet.slide))
+        // qmllint enable unqualified
     }
 
+    // Qt 6.4's qmllint cannot see this one through (an id inside an inline or deferred part, or a loaded item).
+    // qmllint disable deferred-property-id
     background: Rectangle {
+    // qmllint enable deferred-property-id
         objectName: "bottomSheetPanel"
         color: sheet.panelColor
         radius: sheet.cornerRadius
@@ -125,7 +131,10 @@ T.Popup {
         easing.type: Easing.OutCubic
     }
 
+    // Qt 6.4's qmllint cannot see this one through (an id inside an inline or deferred part, or a loaded item).
+    // qmllint disable deferred-property-id
     contentItem: Flickable {
+    // qmllint enable deferred-property-id
         id: flick
         objectName: "bottomSheetFlickable"
         clip: true

@@ -39,7 +39,10 @@ Item {
         active: root.showsBody
         sourceComponent: body
         onLoaded: {
+            // Qt 6.4's qmllint cannot see this one through (an id inside an inline or deferred part, or a loaded item).
+            // qmllint disable
             item.editProfile.connect(root.openEditProfile)
+            // qmllint enable
             item.changePassword.connect(changePasswordSheet.open)
             item.deleteAccount.connect(deleteDialog.open)
             item.signOut.connect(logoutDialog.open)

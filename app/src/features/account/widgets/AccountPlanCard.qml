@@ -107,7 +107,7 @@ GlassCard {
             Rectangle {
                 id: bar
                 objectName: "trafficBar"
-                property real shown: 0
+                property real shown
                 width: parent.width
                 height: 8
                 radius: 4
