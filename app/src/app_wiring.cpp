@@ -159,8 +159,10 @@ std::unique_ptr<ServersBackend> ServersBackend::provide(AppScope &scope) {
 }
 
 std::unique_ptr<ServersNotifier> ServersNotifier::provide(AppScope &scope) {
+    // The clock first: made before the backend, it is destroyed after it, as the catalogue needs.
+    Clock &clock = scope.clock();
     return std::make_unique<ServersNotifier>(scope.get<ServersBackend>(), scope.get<PreferenceStore>(),
-                                             scope.get<TcpProber>(), scope.clock());
+                                             scope.get<TcpProber>(), clock);
 }
 
 // The account: its fallback reads the signed-in user, a deletion ends with the sign-out, and

@@ -78,10 +78,6 @@ struct Run {
     ~Run() {
         if (!QTest::qWaitFor([&] { return !scope.get<ServersNotifier>().state().isLoading(); }, 20000))
             qWarning("the server list was still loading when the run ended");
-        // The catalogue's latency probes go on after the list has loaded and touch it when they
-        // answer; they must be over before the scope goes (each ends within its 5 s limit).
-        if (scope.get<ServersNotifier>().state().hasData())
-            QTest::qWait(5500);
         view.reset();
         AppScope::setCurrent(nullptr);
     }
