@@ -25,7 +25,10 @@ FocusScope {
         { title: "No se pudo conectar", line: "", icon: "error_outline" }
     ]
 
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    // qmllint disable
     Component.onCompleted: Qt.callLater(AutoConnect.open)
+    // qmllint enable
     Component.onDestruction: AutoConnect.close()
 
     // Each new step fades in over 400 ms.
@@ -70,11 +73,11 @@ FocusScope {
             property real pulse: 1
             scale: root.done ? pulse : 1
 
-            SequentialAnimation on pulse {
+            SequentialAnimation {
                 running: root.done && root.seen
                 loops: Animation.Infinite
-                NumberAnimation { from: 0.9; to: 1.1; duration: 1500; easing.type: Easing.InOutQuad }
-                NumberAnimation { from: 1.1; to: 0.9; duration: 1500; easing.type: Easing.InOutQuad }
+                NumberAnimation { target: disc; property: "pulse"; from: 0.9; to: 1.1; duration: 1500; easing.type: Easing.InOutQuad }
+                NumberAnimation { target: disc; property: "pulse"; from: 1.1; to: 0.9; duration: 1500; easing.type: Easing.InOutQuad }
             }
 
             OnboardingGlow {

@@ -8,7 +8,10 @@ Item {
     id: root
     objectName: "batteryPermissionScreen"
 
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    // qmllint disable
     Component.onCompleted: Qt.callLater(PermissionSteps.openBatteryStep)
+    // qmllint enable
     Component.onDestruction: PermissionSteps.closeBatteryStep()
 
     PermissionStepLayout {

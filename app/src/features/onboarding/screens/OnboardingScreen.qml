@@ -181,6 +181,8 @@ FocusScope {
                         spacing: 12
                         anchors.horizontalCenter: parent.horizontalCenter
                         readonly property real cellWidth: (Math.min(parent.width, 520) - spacing) / 2
+                        // Qt 6.4's qmllint cannot see outer ids and model roles from a delegate.
+                        // qmllint disable unqualified
                         Repeater {
                             model: root.useCases
                             OnboardingUseCaseCard {
@@ -193,6 +195,7 @@ FocusScope {
                                 onClicked: Introduction.chooseUseCase(modelData.id)
                             }
                         }
+                        // qmllint enable unqualified
                     }
                     Item { width: 1; height: 16 }
                 }

@@ -22,10 +22,10 @@ Item {
     OnboardingGlow { glow: root.glows[0] }
     OnboardingGlow { glow: root.glows[1] }
 
-    SequentialAnimation on drive {
+    SequentialAnimation {
         running: root.running
         loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 6000 }
-        NumberAnimation { from: 1; to: 0; duration: 6000 }
+        NumberAnimation { target: root; property: "drive"; from: 0; to: 1; duration: 6000 }
+        NumberAnimation { target: root; property: "drive"; from: 1; to: 0; duration: 6000 }
     }
 }

@@ -31,6 +31,8 @@ AbstractButton {
 
     background: Item {
         // The shadow: stacked translucent rounded bands below the bar (no effect layer).
+        // Qt 6.4's qmllint cannot see outer ids and model roles from a delegate.
+        // qmllint disable unqualified
         Repeater {
             model: 4
             Rectangle {
@@ -44,6 +46,7 @@ AbstractButton {
                 color: Qt.rgba(root.startColor.r, root.startColor.g, root.startColor.b, root.shadowOpacity / (index + 2))
             }
         }
+        // qmllint enable unqualified
         Rectangle {
             anchors.fill: parent
             radius: root.radius

@@ -11,6 +11,8 @@ Row {
     Accessible.role: Accessible.StaticText
     Accessible.name: (current + 1) + " / " + count
 
+    // Qt 6.4's qmllint cannot see outer ids and model roles from a delegate.
+    // qmllint disable unqualified
     Repeater {
         model: root.count
         Rectangle {
@@ -24,4 +26,5 @@ Row {
             Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.InOutCubic } }
         }
     }
+    // qmllint enable unqualified
 }

@@ -35,7 +35,9 @@ Item {
                 anchors.centerIn: parent
                 sourceComponent: root.illustration
                 // The drawings keep their design size and shrink only when the box is smaller.
+                // qmllint disable
                 scale: item ? Math.min(1, parent.height / item.implicitHeight, parent.width / item.implicitWidth) : 1
+                // qmllint enable
             }
         }
         Item { width: 1; height: root.layout.gap }

@@ -11,7 +11,7 @@ AbstractButton {
 
     focusPolicy: Qt.StrongFocus
     implicitHeight: 40
-    implicitWidth: text.implicitWidth + 24
+    implicitWidth: contentItem.implicitWidth + 24
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: if (root.enabled) root.clicked()
@@ -25,7 +25,6 @@ AbstractButton {
         border.width: root.visualFocus ? 2 : 0
     }
     contentItem: Label {
-        id: text
         text: root.label
         textFormat: Text.PlainText
         color: root.textColor

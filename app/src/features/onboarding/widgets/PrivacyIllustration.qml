@@ -39,6 +39,8 @@ Item {
         endColor: "#00E676"
         QorIcon { anchors.centerIn: parent; name: "privacy_tip"; size: 58; color: "white" }
     }
+    // Qt 6.4's qmllint cannot see outer ids and model roles from a delegate.
+    // qmllint disable unqualified
     Repeater {
         model: [
             { angle: -60, key: "illustrationNoLogs" },
@@ -66,4 +68,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

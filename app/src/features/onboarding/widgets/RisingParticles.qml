@@ -12,6 +12,8 @@ Item {
 
     Accessible.ignored: true
 
+    // Qt 6.4's qmllint cannot see outer ids and model roles from a delegate.
+    // qmllint disable unqualified
     Repeater {
         model: OnboardingArt.particleCount
         Rectangle {
@@ -27,8 +29,11 @@ Item {
             opacity: frame.alpha
         }
     }
+    // qmllint enable unqualified
 
-    NumberAnimation on t {
+    NumberAnimation {
+        target: root
+        property: "t"
         from: 0
         to: 1
         duration: 3000

@@ -38,6 +38,8 @@ Item {
         endColor: "#8B63FF"
         QorIcon { anchors.centerIn: parent; name: "shield"; size: 60; color: "white" }
     }
+    // Qt 6.4's qmllint cannot see outer ids and model roles from a delegate.
+    // qmllint disable unqualified
     Repeater {
         model: [-90, 30, 150]
         Rectangle {
@@ -52,4 +54,5 @@ Item {
             QorIcon { anchors.centerIn: parent; name: "lock"; size: 14; color: root.accent }
         }
     }
+    // qmllint enable unqualified
 }

@@ -42,6 +42,8 @@ Item {
         border.color: "#454560"
     }
 
+    // Qt 6.4's qmllint cannot see outer ids and model roles from a delegate.
+    // qmllint disable unqualified
     Repeater {
         model: [
             { name: "China", x: 0.78, y: 0.35 },
@@ -76,6 +78,7 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
     Item {
         x: 0.48 * root.width - 16
