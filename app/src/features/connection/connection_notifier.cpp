@@ -6,7 +6,7 @@
 #include "core/channel/vpn_service.h"
 #include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "features/connection/connection_errors.h"
 #include "features/connection/connection_services.h"
 #include "features/connection/fallback_chain.h"
@@ -79,10 +79,9 @@ void ConnectionNotifier::setStatus(ConnectionStatus next) {
 
 void ConnectionNotifier::init() {
     ConnectionStatus next = m_status;
-    next.killSwitchEnabled = m_prefs.getBool(key(PrefKey::killSwitch)).value_or(false);
-    next.adBlockEnabled = m_prefs.getBool(key(PrefKey::blockAds)).value_or(false);
-    next.selectedProtocol = ConnectionErrors::protocolFromName(
-        m_prefs.getString(key(PrefKey::selectedProtocol)).value_or(QStringLiteral("auto")));
+    next.killSwitchEnabled = m_prefs.get(Prefs::killSwitch);
+    next.adBlockEnabled = m_prefs.get(Prefs::blockAds);
+    next.selectedProtocol = ConnectionErrors::protocolFromName(m_prefs.get(Prefs::selectedProtocol));
     setStatus(next);
 
     spawn(fetchRealIpAtStart(), kTag);
@@ -139,7 +138,7 @@ QCoro::Task<VpnLinks> ConnectionNotifier::linksFor(QString serverId) {
     auto fetch = m_links->getLinks(serverId);
     VpnLinks links = co_await std::move(fetch);
     try {
-        if (const auto port = prefs.getInt(key(PrefKey::selectedPort))) {
+        if (const auto port = prefs.get(Prefs::selectedPort)) {
             DebugLog::instance().log(kTag, QStringLiteral("Using custom port override: %1").arg(*port));
             links = links.withPortOverride(int(*port));
         }
@@ -246,7 +245,7 @@ QCoro::Task<> ConnectionNotifier::finishConnected(ServerModel server, quint64 at
         spawn(ignoringFailures(m_selector.recordSuccess(*m_status.activeProtocol)), kTag);
     try {
         // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
-        auto write = prefs.setString(key(PrefKey::lastServerId), server.id);
+        auto write = prefs.set(Prefs::lastServerId, server.id);
         const bool saved = co_await std::move(write);
         if (!saved)
             log.error(kTag, QStringLiteral("No se pudo guardar el ultimo servidor"));
@@ -384,7 +383,7 @@ QCoro::Task<> ConnectionNotifier::setKillSwitch(bool enabled) {
     ConnectionStatus next = m_status;
     next.killSwitchEnabled = enabled;
     setStatus(next);
-    auto write = prefs.setBool(key(PrefKey::killSwitch), enabled);
+    auto write = prefs.set(Prefs::killSwitch, enabled);
     const bool saved = co_await std::move(write);
     if (!saved)
         DebugLog::instance().error(kTag, QStringLiteral("No se pudo guardar el kill switch"));

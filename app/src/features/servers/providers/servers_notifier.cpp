@@ -3,7 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "data/services/tcp_prober.h"
 #include "features/servers/providers/server_repository.h"
 #include "features/servers/providers/servers_backend.h"
@@ -220,9 +220,9 @@ QCoro::Task<> ServersNotifier::writeIds(QString key, QStringList ids) {
 }
 
 void ServersNotifier::loadFavoritesAndRecents() {
-    m_favoriteIds = readIds(QString::fromLatin1(PrefKey::favoriteServers)).value_or(QStringList());
+    m_favoriteIds = readIds(prefKey(Prefs::favoriteServers)).value_or(QStringList());
     m_favoriteIds.removeDuplicates();
-    m_recentIds = readIds(QString::fromLatin1(PrefKey::recentServers)).value_or(QStringList());
+    m_recentIds = readIds(prefKey(Prefs::recentServers)).value_or(QStringList());
 }
 
 QCoro::Task<> ServersNotifier::addToRecent(QString serverId) {
@@ -233,14 +233,14 @@ QCoro::Task<> ServersNotifier::addToRecent(QString serverId) {
         next.removeLast();
     m_recentIds = next;
     emit changed();
-    auto write = writeIds(QString::fromLatin1(PrefKey::recentServers), next);
+    auto write = writeIds(prefKey(Prefs::recentServers), next);
     co_await std::move(write);
 }
 
 QCoro::Task<> ServersNotifier::toggleFavorite(QString serverId) {
     // The server sheet's favourites store writes the same key; start from what is stored now so
     // that neither writer drops the other's entries.
-    const QString key = QString::fromLatin1(PrefKey::favoriteServers);
+    const QString key = prefKey(Prefs::favoriteServers);
     QStringList next = readIds(key).value_or(m_favoriteIds);
     next.removeDuplicates();
     if (next.contains(serverId))
