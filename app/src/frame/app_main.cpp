@@ -22,8 +22,6 @@
 #include <QQmlEngine>
 #include <QTranslator>
 
-#include <variant>
-
 namespace {
 
 const QString kTag = QStringLiteral("APP");
@@ -45,10 +43,6 @@ AppMain::~AppMain() {
 
 std::unique_ptr<AppMain> AppMain::provide(AppScope &scope) {
     return std::make_unique<AppMain>(scope);
-}
-
-AppMain *AppMain::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<AppMain>();
 }
 
 void AppMain::start(QQmlEngine *engine) {

@@ -27,10 +27,6 @@ namespace {
 
 const QString kTag = QStringLiteral("VPN");
 
-QString key(const char *name) {
-    return QString::fromLatin1(name);
-}
-
 // Runs a task whose failures do not matter to anyone (the engine may be absent, for instance).
 QCoro::Task<> ignoringFailures(QCoro::Task<> task) {
     try {

@@ -31,10 +31,6 @@ std::unique_ptr<DeepLinkService> DeepLinkService::provide(AppScope &scope) {
     return std::make_unique<DeepLinkService>(scope.get<Router>(), scope.get<Endpoints>().webAppHost);
 }
 
-DeepLinkService *DeepLinkService::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<DeepLinkService>();
-}
-
 void DeepLinkService::handleInitialLink() {
     if (m_initialHandled)
         return;

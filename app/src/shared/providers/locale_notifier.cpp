@@ -9,10 +9,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-namespace {
-const QString kDefaultLanguage = QStringLiteral("es");
-}
-
 LocaleNotifier::LocaleNotifier(PreferenceStore &prefs, QObject *parent) : QObject(parent), m_prefs(prefs) {
     const QString stored = m_prefs.get(Prefs::appLanguage);
     apply(stored);
@@ -20,10 +16,6 @@ LocaleNotifier::LocaleNotifier(PreferenceStore &prefs, QObject *parent) : QObjec
 
 std::unique_ptr<LocaleNotifier> LocaleNotifier::provide(AppScope &scope) {
     return std::make_unique<LocaleNotifier>(scope.get<PreferenceStore>());
-}
-
-LocaleNotifier *LocaleNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<LocaleNotifier>();
 }
 
 bool LocaleNotifier::rtl() const {

@@ -16,10 +16,6 @@ std::unique_ptr<ThemeModeNotifier> ThemeModeNotifier::provide(AppScope &scope) {
     return std::make_unique<ThemeModeNotifier>(scope.get<PreferenceStore>());
 }
 
-ThemeModeNotifier *ThemeModeNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<ThemeModeNotifier>();
-}
-
 QString ThemeModeNotifier::modeText(const QVariant &value) {
     if (value.metaType() == QMetaType::fromType<Mode>()) {
         switch (value.value<Mode>()) {

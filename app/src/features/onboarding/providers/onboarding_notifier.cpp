@@ -6,12 +6,6 @@
 
 #include <QSet>
 
-namespace {
-QString key(const char *name) {
-    return QString::fromLatin1(name);
-}
-} // namespace
-
 OnboardingNotifier::OnboardingNotifier(PreferenceStore &prefs, QObject *parent)
     : QObject(parent), m_prefs(prefs) {
     load();
@@ -19,10 +13,6 @@ OnboardingNotifier::OnboardingNotifier(PreferenceStore &prefs, QObject *parent)
 
 std::unique_ptr<OnboardingNotifier> OnboardingNotifier::provide(AppScope &scope) {
     return std::make_unique<OnboardingNotifier>(scope.get<PreferenceStore>());
-}
-
-OnboardingNotifier *OnboardingNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<OnboardingNotifier>();
 }
 
 void OnboardingNotifier::load() {
