@@ -12,7 +12,9 @@
 #include "data/services/cache_service.h"
 #include "data/services/keychain_secure_store.h"
 #include "data/services/preference_store.h"
+#include "data/services/sign_in_client.h"
 #include "data/services/tcp_prober.h"
+#include "features/account/providers/account_notifier.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/password_recovery.h"
 #include "features/auth/providers/trial_sign_up.h"
@@ -146,6 +148,44 @@ std::unique_ptr<ServersBackend> ServersBackend::provide(AppScope &scope) {
 std::unique_ptr<ServersNotifier> ServersNotifier::provide(AppScope &scope) {
     return std::make_unique<ServersNotifier>(scope.get<ServersBackend>(), scope.get<PreferenceStore>(),
                                              scope.get<TcpProber>(), scope.clock());
+}
+
+// The account: its fallback reads the signed-in user, a deletion ends with the sign-out, and
+// every change of user empties it (loading anew for the next person).
+
+namespace {
+
+void followSignIn(AccountNotifier &account, const AuthState &auth) {
+    if (auth.status == AuthStatus::Authenticated)
+        account.userChanged(true, auth.user);
+    else if (auth.status == AuthStatus::Unauthenticated)
+        account.userChanged(false, std::nullopt);
+}
+
+} // namespace
+
+std::unique_ptr<AccountNotifier> AccountNotifier::provide(AppScope &scope) {
+    AuthNotifier &auth = scope.get<AuthNotifier>();
+    QPointer<AuthNotifier> authRef(&auth);
+    auto account = std::make_unique<AccountNotifier>(Deps{
+        scope.get<SignInClient>(),
+        scope.get<SecureStore>(),
+        scope.clock(),
+        [authRef]() -> std::optional<UserModel> { return authRef ? authRef->state().user : std::nullopt; },
+        [authRef]() -> QCoro::Task<> {
+            if (!authRef)
+                return []() -> QCoro::Task<> { co_return; }();
+            return authRef->logout();
+        },
+    });
+    AccountNotifier *raw = account.get();
+    QObject::connect(&auth, &AuthNotifier::changed, raw, [raw, authRef] {
+        if (authRef)
+            followSignIn(*raw, authRef->state());
+    });
+    // Loads at once when someone is signed in already; otherwise at the sign-in.
+    followSignIn(*raw, auth.state());
+    return account;
 }
 
 // The frame: the router and the splash read the sign-in state and the onboarding.

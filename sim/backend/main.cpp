@@ -26,12 +26,11 @@ void registerControlRoutes(SimContext &ctx);
 void registerPublicRoutes(SimContext &ctx);
 void registerCatalogueRoutes(SimContext &ctx);
 void registerAuthRoutes(SimContext &ctx);
+void registerAccountRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
-    registerControlRoutes,
-    registerPublicRoutes,
-    registerCatalogueRoutes,
-    registerAuthRoutes,
+    registerControlRoutes, registerPublicRoutes,  registerCatalogueRoutes,
+    registerAuthRoutes,    registerAccountRoutes,
 };
 
 int main(int argc, char **argv) {

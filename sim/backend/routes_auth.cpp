@@ -62,7 +62,7 @@ QByteArray base64Url(const QByteArray &bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-class AuthArea {
+class AuthArea : public SimAccountDirectory {
 public:
     AuthArea() { reset(); }
 
@@ -96,6 +96,7 @@ public:
                 return std::nullopt;
             return m_accounts.value(*it).credentialId;
         });
+        ctx.setAccountDirectory(this);
         ctx.route("GET", "/api/auth/csrf", [this](const SimRequest &) { return csrf(); });
         ctx.route("POST", "/api/auth/signin/mobile-credentials",
                   [this](const SimRequest &r) { return signIn(r); });
@@ -117,6 +118,32 @@ public:
             return SimResponse::json(QJsonObject{});
         });
         ctx.onReset([this] { reset(); });
+    }
+
+    std::optional<SimAccount> accountOf(const SimRequest &request) const override {
+        const auto it = m_sessions.constFind(sessionToken(request));
+        if (it == m_sessions.constEnd() || !m_accounts.contains(*it))
+            return std::nullopt;
+        const Account &a = m_accounts[*it];
+        return SimAccount{a.email, a.name, a.planType, a.planName, a.subscriptionToken, a.credentialId};
+    }
+    void rename(const QString &email, const QString &name) override {
+        if (auto it = m_accounts.find(email.toLower()); it != m_accounts.end())
+            it->name = name;
+    }
+    bool passwordMatches(const QString &email, const QString &password) const override {
+        const auto it = m_accounts.constFind(email.toLower());
+        return it != m_accounts.constEnd() && !it->password.isEmpty() && it->password == password;
+    }
+    void setPassword(const QString &email, const QString &password) override {
+        if (auto it = m_accounts.find(email.toLower()); it != m_accounts.end())
+            it->password = password;
+    }
+    void remove(const QString &email) override {
+        const QString key = email.toLower();
+        m_accounts.remove(key);
+        for (auto it = m_sessions.begin(); it != m_sessions.end();)
+            it = *it == key ? m_sessions.erase(it) : std::next(it);
     }
 
 private:

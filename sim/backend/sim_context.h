@@ -75,6 +75,30 @@ struct SimScript {
     static std::optional<SimScript> fromJson(const QJsonObject &o, QString *error);
 };
 
+// An account of the sign-in area as the other areas see it.
+struct SimAccount {
+    QString email; // as registered
+    QString name;
+    QString planType;
+    QString planName;
+    QString subscriptionToken;
+    QString credentialId;
+};
+
+// The sign-in area's accounts, for the areas that show or change one (the account pages). Every
+// change is seen at once by the sign-in routes (a renamed user signs in under the new name).
+class SimAccountDirectory {
+public:
+    virtual ~SimAccountDirectory() = default;
+    // The account of the request's live session, or nullopt.
+    virtual std::optional<SimAccount> accountOf(const SimRequest &request) const = 0;
+    virtual void rename(const QString &email, const QString &name) = 0;
+    virtual bool passwordMatches(const QString &email, const QString &password) const = 0;
+    virtual void setPassword(const QString &email, const QString &password) = 0;
+    // The account and every session of it are gone.
+    virtual void remove(const QString &email) = 0;
+};
+
 class SimContext {
 public:
     using Handler = std::function<SimResponse(const SimRequest &)>;
@@ -96,6 +120,10 @@ public:
     std::optional<QString> sessionCredential(const SimRequest &request) const {
         return m_sessionResolver ? m_sessionResolver(request) : std::nullopt;
     }
+
+    // Set by the sign-in area; null when it is not registered.
+    void setAccountDirectory(SimAccountDirectory *directory) { m_accounts = directory; }
+    SimAccountDirectory *accountDirectory() const { return m_accounts; }
 
     // A fixture file's bytes (empty when missing; the miss is printed to stderr).
     QByteArray fixture(const QString &name) const;
@@ -122,6 +150,7 @@ private:
     std::vector<SimScript> m_scripts;
     std::vector<std::function<void()>> m_resetHooks;
     SessionResolver m_sessionResolver;
+    SimAccountDirectory *m_accounts = nullptr;
     QJsonArray m_requests;
     QJsonArray m_unexpected;
 };
