@@ -8,6 +8,8 @@
 
 #include "core/l10n/string_table.h"
 #include "core/scope/app_scope.h"
+#include "features/account/providers/account_notifier.h"
+#include "features/account/utils/account_format.h"
 #include "features/auth/providers/auth_links.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/utils/auth_validators.h"
@@ -213,4 +215,20 @@ public:
     static ThemeModeNotifier *create(QQmlEngine *, QJSEngine *) {
         return scopeSingleton<ThemeModeNotifier>();
     }
+};
+
+struct AccountSingleton {
+    Q_GADGET
+    QML_FOREIGN(AccountNotifier)
+    QML_NAMED_ELEMENT(Account)
+    QML_SINGLETON
+public:
+    static AccountNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AccountNotifier>(); }
+};
+
+struct AccountFormatSingleton {
+    Q_GADGET
+    QML_FOREIGN(AccountFormat)
+    QML_NAMED_ELEMENT(AccountFormat)
+    QML_SINGLETON
 };
