@@ -22,4 +22,11 @@ Rectangle {
             Component.onCompleted: Qt.callLater(DeepLinks.handleInitialLink)
         }
     }
+
+    // The window's one snackbar, above every page.
+    SnackbarHost {
+        objectName: "snackbarHost"
+        anchors.fill: parent
+        visible: Startup.ready
+    }
 }

@@ -41,6 +41,8 @@
 #include "platform/desktop_connectivity.h"
 #include "platform/google/authorization_browser.h"
 #include "platform/google/loopback_google_sign_in.h"
+#include "platform/unavailable_local_authenticator.h"
+#include "shared/services/kill_switch.h"
 #include "wiring/auth_session_source.h"
 #include "wiring/data_servers_backend.h"
 
@@ -102,6 +104,7 @@ std::unique_ptr<ConnectionNotifier> ConnectionNotifier::provide(AppScope &scope)
                 scope.get<Connectivity>(),
                 scope.get<AndroidWidgetService>(),
                 scope.get<HealthCheck>(),
+                scope.get<KillSwitch>(),
                 LinksSource::create(scope),
                 std::make_shared<FallbackChain>(vpn, selector, scope.clock()),
                 ConnectionMonitor::create(scope)};
@@ -124,6 +127,11 @@ std::unique_ptr<TcpProber> TcpProber::provide(AppScope &) {
 
 std::unique_ptr<Connectivity> Connectivity::provide(AppScope &) {
     return std::make_unique<DesktopConnectivity>();
+}
+
+// No local authentication on this desktop: the app lock stays off and its switch hidden.
+std::unique_ptr<LocalAuthenticator> LocalAuthenticator::provide(AppScope &) {
+    return std::make_unique<UnavailableLocalAuthenticator>();
 }
 
 std::unique_ptr<AuthorizationBrowser> AuthorizationBrowser::provide(AppScope &) {

@@ -19,6 +19,9 @@
 #include "features/onboarding/providers/onboarding_notifier.h"
 #include "features/servers/models/server_list_model.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "features/settings/providers/settings_labels.h"
+#include "features/settings/providers/settings_mode_notifier.h"
+#include "features/settings/providers/settings_notifier.h"
 #include "frame/app_main.h"
 #include "frame/router/deep_link_service.h"
 #include "frame/router/router.h"
@@ -29,6 +32,13 @@
 #include "shared/providers/locale_notifier.h"
 #include "shared/providers/theme_controller.h"
 #include "shared/providers/theme_mode_notifier.h"
+#include "shared/services/biometric_service.h"
+#include "shared/services/clipboard.h"
+#include "shared/services/country_flags.h"
+#include "shared/services/haptics.h"
+#include "shared/services/link_opener.h"
+#include "shared/services/share_service.h"
+#include "shared/services/snackbar_queue.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -231,4 +241,94 @@ struct AccountFormatSingleton {
     QML_FOREIGN(AccountFormat)
     QML_NAMED_ELEMENT(AccountFormat)
     QML_SINGLETON
+};
+
+struct SettingsLabelsSingleton {
+    Q_GADGET
+    QML_FOREIGN(SettingsLabels)
+    QML_NAMED_ELEMENT(SettingsLabels)
+    QML_SINGLETON
+};
+
+struct SettingsModeNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(SettingsModeNotifier)
+    QML_NAMED_ELEMENT(SettingsModeNotifier)
+    QML_SINGLETON
+public:
+    static SettingsModeNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<SettingsModeNotifier>();
+    }
+};
+
+struct SettingsNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(SettingsNotifier)
+    QML_NAMED_ELEMENT(SettingsNotifier)
+    QML_SINGLETON
+public:
+    static SettingsNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SettingsNotifier>(); }
+};
+
+struct BiometricServiceSingleton {
+    Q_GADGET
+    QML_FOREIGN(BiometricService)
+    QML_NAMED_ELEMENT(BiometricService)
+    QML_SINGLETON
+public:
+    static BiometricService *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<BiometricService>(); }
+};
+
+struct ClipboardSingleton {
+    Q_GADGET
+    QML_FOREIGN(Clipboard)
+    QML_NAMED_ELEMENT(Clipboard)
+    QML_SINGLETON
+public:
+    static Clipboard *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<Clipboard>(); }
+};
+
+struct CountryFlagsSingleton {
+    Q_GADGET
+    QML_FOREIGN(CountryFlags)
+    QML_NAMED_ELEMENT(CountryFlags)
+    QML_SINGLETON
+public:
+    static CountryFlags *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<CountryFlags>(); }
+};
+
+struct HapticsSingleton {
+    Q_GADGET
+    QML_FOREIGN(Haptics)
+    QML_NAMED_ELEMENT(Haptics)
+    QML_SINGLETON
+public:
+    static Haptics *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<Haptics>(); }
+};
+
+struct LinkOpenerSingleton {
+    Q_GADGET
+    QML_FOREIGN(LinkOpener)
+    QML_NAMED_ELEMENT(LinkOpener)
+    QML_SINGLETON
+public:
+    static LinkOpener *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<LinkOpener>(); }
+};
+
+struct ShareServiceSingleton {
+    Q_GADGET
+    QML_FOREIGN(ShareService)
+    QML_NAMED_ELEMENT(ShareService)
+    QML_SINGLETON
+public:
+    static ShareService *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ShareService>(); }
+};
+
+struct SnackbarQueueSingleton {
+    Q_GADGET
+    QML_FOREIGN(SnackbarQueue)
+    QML_NAMED_ELEMENT(SnackbarQueue)
+    QML_SINGLETON
+public:
+    static SnackbarQueue *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SnackbarQueue>(); }
 };

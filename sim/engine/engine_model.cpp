@@ -120,7 +120,7 @@ Outcome EngineModel::handleCall(const QString &method, const QCborValue &args) {
         return invalid(*why);
 
     const auto scripted = m_scenario.methods.constFind(method);
-    const bool hasScript = scripted != m_scenario.methods.constEnd();
+    const bool hasScript = scripted != m_scenario.methods.constEnd() && scripted->appliesTo(args);
     const QCborMap map = args.toMap();
 
     if (method == QLatin1String("connect"))
@@ -134,8 +134,10 @@ Outcome EngineModel::handleCall(const QString &method, const QCborValue &args) {
         say(QStringLiteral("disconnect"));
         return o;
     }
-    if (hasScript)
+    if (hasScript) {
+        applySetting(method, map, *scripted);
         return *scripted;
+    }
     if (method == QLatin1String("getSplitTunnelApps")) {
         QCborArray apps;
         const QList<std::pair<const char *, const char *>> demo = {{"org.example.browser", "Browser"},
@@ -157,7 +159,19 @@ Outcome EngineModel::handleCall(const QString &method, const QCborValue &args) {
     for (auto it = map.begin(); it != map.end(); ++it)
         shown << it.key().toString() + QLatin1Char('=') + it.value().toVariant().toString();
     say(method + QLatin1Char(' ') + shown.join(QLatin1Char(' ')));
+    applySetting(method, map, Outcome::ok());
     return Outcome::ok();
+}
+
+void EngineModel::applySetting(const QString &method, const QCborMap &args, const Outcome &answer) {
+    if (answer.kind != Outcome::Kind::Result)
+        return; // refused, unknown or unanswered: the engine keeps what it had
+    if (method == QLatin1String("setKillSwitch"))
+        m_killSwitch = args.value(QStringLiteral("enabled")).toBool();
+    else if (method == QLatin1String("setBlockAds"))
+        m_blockAds = args.value(QStringLiteral("enabled")).toBool();
+    else if (method == QLatin1String("setDns"))
+        m_dns = args.value(QStringLiteral("server"));
 }
 
 Outcome EngineModel::connect(const QCborMap &args) {
@@ -171,7 +185,8 @@ Outcome EngineModel::connect(const QCborMap &args) {
         }
     }
     const auto scripted = m_scenario.methods.constFind(QStringLiteral("connect"));
-    const Outcome o = scripted != m_scenario.methods.constEnd() ? *scripted : m_rule.connect;
+    const Outcome o =
+        scripted != m_scenario.methods.constEnd() && scripted->appliesTo(args) ? *scripted : m_rule.connect;
     // A new connect leaves any earlier tunnel at once: the first poll must not see its state.
     m_protocol = protocol;
     m_pollIndex = 0;
@@ -252,6 +267,13 @@ Outcome EngineModel::control(const QString &method, const QCborValue &args) {
         m_scenario = *scenario;
         m_statsIndex = 0;
         return Outcome::ok(QCborValue(true));
+    }
+    if (method == QLatin1String("__settings")) {
+        QCborMap settings;
+        settings.insert(QStringLiteral("killSwitch"), m_killSwitch);
+        settings.insert(QStringLiteral("blockAds"), m_blockAds);
+        settings.insert(QStringLiteral("dns"), m_dns);
+        return Outcome::ok(settings);
     }
     if (method == QLatin1String("__drop")) {
         QCborMap status;

@@ -23,7 +23,9 @@
 // Control methods (never in the call log): "__script" (args: a script, see Scenario),
 // "__calls" (args null or {"clear": true}; the log, secrets hashed), "__emit" (args {"event": any},
 // {"error": {...}} or {"burst": n}: sent to every listener now), "__drop" (args null or
-// {"errorMessage": text}: the tunnel is lost on the engine's side and reports "error" from now on).
+// {"errorMessage": text}: the tunnel is lost on the engine's side and reports "error" from now on),
+// "__settings" (args null; what the engine applies now: {"killSwitch": bool, "blockAds": bool,
+// "dns": text or null}; a setting call changes it only when it is answered without an error).
 class EngineModel {
 public:
     explicit EngineModel(bool verbose);
@@ -48,6 +50,7 @@ private:
     void record(const QString &method, const QCborValue &args);
     std::optional<QString> checkArguments(const QString &method, const QCborValue &args) const;
     Outcome withDetails(Outcome step) const;
+    void applySetting(const QString &method, const QCborMap &args, const Outcome &answer);
     void say(const QString &line) const;
 
     bool m_verbose;
@@ -61,5 +64,8 @@ private:
     int m_pollIndex = 0;
     QElapsedTimer m_sinceConnect;
     Outcome m_lastStatus;
+    bool m_killSwitch = false;
+    bool m_blockAds = false;
+    QCborValue m_dns = QCborValue(nullptr);
     int m_statsIndex = 0;
 };

@@ -43,6 +43,13 @@ std::optional<Outcome> Outcome::parse(const QCborValue &spec, QString &error, bo
     }
     const QCborMap m = spec.toMap();
     o.delayMs = int(m.value(QStringLiteral("delayMs")).toInteger(0));
+    if (m.contains(QStringLiteral("whenArgs"))) {
+        if (!m.value(QStringLiteral("whenArgs")).isMap()) {
+            error = QStringLiteral("whenArgs must be a map");
+            return std::nullopt;
+        }
+        o.whenArgs = m.value(QStringLiteral("whenArgs")).toMap();
+    }
     if (m.contains(QStringLiteral("error"))) {
         const QCborMap e = m.value(QStringLiteral("error")).toMap();
         o.kind = Kind::Error;
@@ -66,6 +73,17 @@ std::optional<Outcome> Outcome::parse(const QCborValue &spec, QString &error, bo
             o.result = QCborValue(nullptr);
     }
     return o;
+}
+
+bool Outcome::appliesTo(const QCborValue &args) const {
+    if (!whenArgs)
+        return true;
+    const QCborMap given = args.toMap();
+    for (auto it = whenArgs->begin(); it != whenArgs->end(); ++it) {
+        if (given.value(it.key()) != it.value())
+            return false;
+    }
+    return true;
 }
 
 TunnelRule::TunnelRule() {

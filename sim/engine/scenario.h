@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCborMap>
 #include <QCborValue>
 #include <QHash>
 #include <QList>
@@ -16,6 +17,11 @@
 //                                        "oversize", "zeroLength", "truncated" (then hang up),
 //                                        "notMap", "trailing", "badShape", "unknownId", "request"
 //   plus "delayMs": n on any of them     answer n ms later (other calls meanwhile answer at once)
+//   plus "whenArgs": {key: value, ...}   in "methods" only: the outcome holds only for a call whose
+//                                        arguments have these values; other calls behave as usual.
+//                                        E.g. an engine that cannot install its firewall rule:
+//                                        {"methods": {"setKillSwitch": {"whenArgs": {"enabled": true},
+//                                         "error": {"code": "FIREWALL", "message": "..."}}}}
 // A getStatus step may also be the text "connecting", "connected", "disconnected" or "error"
 // for {"state": that}; "connected" adds "vpnIp" and the requested "protocol".
 struct Outcome {
@@ -28,6 +34,9 @@ struct Outcome {
     QString frame;
     int delayMs = 0;
     bool addConnectedDetails = false; // the "connected" shorthand
+    std::optional<QCborMap> whenArgs; // see "whenArgs" above
+
+    bool appliesTo(const QCborValue &args) const;
 
     static Outcome ok(QCborValue result = QCborValue(nullptr));
     static std::optional<Outcome> parse(const QCborValue &spec, QString &error, bool statusStep = false);

@@ -31,7 +31,7 @@ class TestBackendClients : public QObject {
 
     std::unique_ptr<ApiService> dataClient() {
         return ApiService::create(*m_storage, m_clock, m_sim.baseUrl(), {2s, 2s, 5ms},
-                                  [this] { return m_dir.filePath("docs"); });
+                                  ApiService::CookieFolders{m_dir.filePath("data"), {}});
     }
 
     // Signs in through the sign-in client and keeps what sign-in keeps.

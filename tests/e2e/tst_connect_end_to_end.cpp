@@ -13,6 +13,7 @@
 #include "data/services/storage_keys.h"
 #include "features/connection/connection_errors.h"
 #include "features/connection/connection_notifier.h"
+#include "features/connection/fallback_chain.h"
 #include "features/connection/network_probes.h"
 #include "features/connection/stats_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
@@ -164,14 +165,20 @@ private slots:
         App app(m_backend, engine);
         const ServerModel server = app.firstServer();
         ConnectionNotifier &connection = app.connection();
-        QElapsedTimer elapsed;
-        elapsed.start();
         spawn(connection.connect(server, VpnProtocol::Auto), QStringLiteral("TEST"));
         QVERIFY(QTest::qWaitFor([&] { return connection.status().retryingProtocol.has_value(); }, 10000));
         QTest::qWait(1500);
+        QElapsedTimer sinceKill;
+        sinceKill.start();
         engine.kill();
         QVERIFY(app.waitForState(VpnConnectionState::Error, 60000));
-        QVERIFY(elapsed.elapsed() < 60000);
+        // The attempt under way ends within its own time; every later protocol and alternative port
+        // fails at once on the dead engine and costs only its pause.
+        const FallbackChain::Timings t;
+        const qint64 budget =
+            (t.protocolTimeout + 4 * t.protocolPause + t.maxAlternativePorts * t.alternativePortPause)
+                .count();
+        QVERIFY2(sinceKill.elapsed() <= budget, QByteArray::number(sinceKill.elapsed()));
         QVERIFY(!connection.status().errorMessage.value_or(QString()).isEmpty());
     }
 
@@ -205,8 +212,14 @@ private slots:
         ConnectionNotifier &connection = app.connection();
         spawn(connection.connect(server, VpnProtocol::Auto), QStringLiteral("TEST"));
         QVERIFY(app.waitForState(VpnConnectionState::Connected, 20000));
+        QElapsedTimer sinceKill;
+        sinceKill.start();
         engine.kill();
-        QVERIFY(app.waitForState(VpnConnectionState::Error, 10000));
+        QVERIFY(app.waitForState(VpnConnectionState::Error, 20000));
+        // The engine is asked every watch interval while connected; a dead one fails that question
+        // at once.
+        const qint64 budget = ConnectionNotifier::Timings{}.engineWatchInterval.count() + 1000;
+        QVERIFY2(sinceKill.elapsed() <= budget, QByteArray::number(sinceKill.elapsed()));
         QCOMPARE(connection.status().errorMessage,
                  std::optional<QString>(ConnectionErrors::kEngineErrorMessage));
     }

@@ -9,6 +9,7 @@
 #include "core/channel/vpn_exception.h"
 #include "core/channel/vpn_service.h"
 #include "core/log/debug_log.h"
+#include "support/engine_sim.h"
 #include "support/test_support.h"
 
 #include <QCborArray>
@@ -30,13 +31,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QCborValue fromJson(const char *json) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad JSON in test: %s", qPrintable(error.errorString()));
-    return QCborValue::fromJsonValue(doc.object());
-}
+using Engine = EngineSim;
 
 QString sha(const QString &text) {
     return QStringLiteral("sha256:") +
@@ -58,69 +53,6 @@ template <typename T> QCoro::Task<> track(QStringList &order, QString name, QCor
     }
     order << name;
 }
-
-// One stand-in engine process on a private socket, plus a control connection to script it.
-class Engine {
-public:
-    Engine() : m_socketPath(m_dir.path() + QStringLiteral("/engine/engine.sock")) {}
-    ~Engine() { stop(); }
-
-    bool start(const QStringList &extra = {}) {
-        QFile::remove(m_socketPath); // a killed engine leaves its socket file behind
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QORVANE_ENGINE_SIM), QStringList{"--socket", m_socketPath} + extra);
-        if (!m_process.waitForStarted(5000))
-            return false;
-        return QTest::qWaitFor([&] { return QFile::exists(m_socketPath); }, 5000);
-    }
-    void kill() {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    void stop() {
-        m_control.reset();
-        if (m_process.state() != QProcess::NotRunning)
-            kill();
-    }
-
-    const QString &socketPath() const { return m_socketPath; }
-    QString dir() const { return m_dir.path(); }
-
-    QCborValue control(const QString &method, const QCborValue &args = QCborValue(nullptr)) {
-        if (!m_control) {
-            m_controlMessenger = std::make_unique<LocalSocketMessenger>(m_socketPath);
-            m_control =
-                std::make_unique<MethodChannel>(*m_controlMessenger, QStringLiteral("com.qorvane.vpn"));
-        }
-        std::optional<QCborMap> map;
-        if (args.isMap())
-            map = args.toMap();
-        return runTask(m_control->invokeMethod(method, map));
-    }
-    void script(const char *json) { QCOMPARE(control("__script", fromJson(json)), QCborValue(true)); }
-    QCborArray calls() { return control("__calls").toArray(); }
-    QList<QCborMap> callsOf(const QString &method) {
-        QList<QCborMap> out;
-        for (const QCborValue &entry : calls()) {
-            if (entry.toMap().value(QStringLiteral("method")).toString() == method)
-                out << entry.toMap();
-        }
-        return out;
-    }
-    int framesOf(const QString &kind) {
-        int n = 0;
-        for (const QCborValue &entry : calls())
-            n += entry.toMap().value(QStringLiteral("frame")).toString() == kind;
-        return n;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_socketPath;
-    QProcess m_process;
-    std::unique_ptr<LocalSocketMessenger> m_controlMessenger;
-    std::unique_ptr<MethodChannel> m_control;
-};
 
 } // namespace
 

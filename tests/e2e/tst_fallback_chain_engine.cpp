@@ -4,6 +4,7 @@
 #include "core/channel/local_socket_messenger.h"
 #include "core/channel/vpn_service.h"
 #include "data/services/preference_store.h"
+#include "features/connection/connect_timeout.h"
 #include "features/connection/fallback_chain.h"
 #include "features/connection/network_analyzer.h"
 #include "features/connection/protocol_memory.h"
@@ -13,6 +14,7 @@
 #include "support/test_support.h"
 
 #include <QCborArray>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -119,6 +121,60 @@ private slots:
         QCOMPARE(methods, (QStringList{"connect", "disconnect", "connect"}));
         const QByteArray log = QJsonDocument(calls.toJsonArray()).toJson();
         QVERIFY2(!log.contains("5f0c@"), "the engine's log must not hold the link");
+    }
+
+    // An engine that stays up but never answers "connect": the chain ends with its total time-out
+    // within the budget (plus one teardown), instead of waiting for ever.
+    void engineThatNeverAnswersConnectEndsTheChainWithinTheBudget() {
+        LocalSocketMessenger messenger(m_dir.filePath(QStringLiteral("engine.sock")));
+        VpnService vpn(messenger);
+        const QByteArray silent =
+            R"({"tunnels": [{"connect": {"never": true}}], "stats": {"intervalMs": 0}})";
+        const ChannelReply scripted = runTask(messenger.invoke(
+            QStringLiteral("__script"), QCborValue::fromJsonValue(QJsonDocument::fromJson(silent).object())));
+        QCOMPARE(scripted.result, QCborValue(true));
+        QCborMap clear;
+        clear.insert(QStringLiteral("clear"), true);
+        runTask(messenger.invoke(QStringLiteral("__calls"), clear));
+        SystemClock clock;
+        QTemporaryDir prefsDir;
+        auto prefs = PreferenceStore::load(prefsDir.filePath(QStringLiteral("prefs.json")));
+        FakeConnectivity connectivity;
+        FakeNetworkProbes probes;
+        NetworkAnalyzer analyzer(connectivity, probes, clock);
+        ProtocolMemory memory(*prefs, clock);
+        SmartProtocolSelector selector(analyzer, memory);
+        FallbackChain::Timings timings;
+        timings.pollInterval = 50ms;
+        timings.protocolPause = 50ms;
+        timings.protocolTimeout = 800ms;
+        timings.totalBudget = 1000ms;
+        timings.engineDisconnectLimit = 300ms;
+        FallbackChain chain(vpn, selector, clock, timings);
+        VpnLinks links;
+        links.vlessLink = kVless;
+        links.hysteria2Link = kHy2;
+        ServerModel server;
+        server.id = QStringLiteral("srv-e2e");
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QString failure;
+        try {
+            runTask(chain.connectWithFallback(links, {}, {VpnProtocol::VlessReality, VpnProtocol::Hysteria2},
+                                              server, [] { return false; }));
+        } catch (const ConnectTimeout &e) {
+            failure = e.message();
+        }
+        QCOMPARE(failure, QStringLiteral("Total connection timeout exceeded after 2 attempt(s)"));
+        const qint64 limit = (timings.totalBudget + timings.engineDisconnectLimit).count();
+        QVERIFY2(elapsed.elapsed() >= timings.totalBudget.count() - 50 && elapsed.elapsed() < limit + 500,
+                 QByteArray::number(elapsed.elapsed()));
+        const QCborArray calls = runTask(engineCalls(messenger)).toArray();
+        QStringList methods;
+        for (const QCborValue &c : calls)
+            methods << c.toMap().value(QStringLiteral("method")).toString();
+        QCOMPARE(methods.count(QStringLiteral("connect")), 2);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "features/connection/reconnect_handler.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "platform/android_widget_service.h"
+#include "shared/services/kill_switch.h"
 #include "support/fake_connection_services.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_network_probes.h"
@@ -44,6 +45,7 @@ struct ConnectionFixture {
     AndroidWidgetService widget;
     FakeLinksSource *links = nullptr;
     FakeConnectionMonitor *monitor = nullptr;
+    std::unique_ptr<KillSwitch> killSwitch; // made by start(), after the test filled the store
     std::unique_ptr<ConnectionNotifier> notifier;
     QList<ConnectionStatus> seen; // every published status, in order
 
@@ -60,6 +62,8 @@ struct ConnectionFixture {
 
     ConnectionNotifier &start(ConnectionNotifier::Timings timings = ConnectionNotifier::Timings()) {
         servers = std::make_unique<ServersNotifier>(backend, *prefs, prober, clock);
+        if (!killSwitch)
+            killSwitch = std::make_unique<KillSwitch>(*prefs, engine);
         auto ownedLinks = std::make_unique<FakeLinksSource>(clock);
         links = ownedLinks.get();
         auto ownedMonitor = std::make_unique<FakeConnectionMonitor>();
@@ -74,6 +78,7 @@ struct ConnectionFixture {
                                         connectivity,
                                         widget,
                                         healthCheck,
+                                        *killSwitch,
                                         std::move(ownedLinks),
                                         std::make_shared<FallbackChain>(engine, selector, clock),
                                         std::move(ownedMonitor)};

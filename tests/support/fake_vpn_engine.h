@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/async/clock.h"
+#include "core/channel/channel_error.h"
 #include "core/channel/channel_messenger.h"
+#include "core/channel/missing_handler.h"
 #include "core/channel/vpn_exception.h"
 #include "core/channel/vpn_service.h"
 
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 // A tunnel engine on the test's clock, in place of VpnService: "connect" starts a tunnel that,
 // per protocol, comes up (or fails, or never leaves "connecting") after a scripted time; getStatus
@@ -68,14 +71,27 @@ public:
 
     QCoro::Task<> setKillSwitch(bool enabled) override {
         killSwitchCalls.append(enabled);
-        if (killSwitchFails)
+        QCborMap args;
+        args.insert(QStringLiteral("enabled"), enabled);
+        invocations.append({QStringLiteral("setKillSwitch"), args});
+        if (onCall)
+            onCall(QStringLiteral("setKillSwitch"), args);
+        if (settingDelay.count() > 0)
+            co_await m_clock.sleepFor(settingDelay);
+        if (killSwitchFails || (refuseKillSwitchOn && enabled))
             throw VpnException(QStringLiteral("Kill switch update failed"), QStringLiteral("KS"));
-        co_return;
+        failIfScripted(QStringLiteral("setKillSwitch"));
     }
 
-    QCoro::Task<QCborValue> invokeMethod(QString method, std::optional<QCborMap>) override {
+    QCoro::Task<QCborValue> invokeMethod(QString method, std::optional<QCborMap> args) override {
         otherMethods.append(method);
-        co_return QCborValue();
+        invocations.append({method, args.value_or(QCborMap())});
+        if (onCall)
+            onCall(method, args.value_or(QCborMap()));
+        if (settingDelay.count() > 0)
+            co_await m_clock.sleepFor(settingDelay);
+        failIfScripted(method);
+        co_return results.value(method);
     }
 
     void resetStatsStream() override { ++statsResets; }
@@ -96,6 +112,19 @@ public:
     bool disconnectFails = false;
     bool statusFails = false;
     bool killSwitchFails = false;
+    bool refuseKillSwitchOn = false; // refuses only turning it on
+
+    // How the methods other than connect/disconnect/getStatus end, by method name.
+    enum class Failure { None, Refuse, NoEngine, Channel };
+    QHash<QString, Failure> failures;
+    QHash<QString, QCborValue> results;        // answers of invokeMethod, null when absent
+    std::chrono::milliseconds settingDelay{0}; // setKillSwitch and invokeMethod answer this late
+    std::function<void(const QString &method, const QCborMap &args)> onCall; // as each call arrives
+    struct Invocation {
+        QString method;
+        QCborMap args;
+    };
+    QList<Invocation> invocations; // setKillSwitch and invokeMethod, in order, with their arguments
 
     QStringList connectedProtocols; // "protocol" of every connect call
     int disconnectCalls = 0;
@@ -114,6 +143,19 @@ private:
         void cancel(const QString &) override {}
     };
     static inline NullMessenger s_messenger;
+
+    void failIfScripted(const QString &method) {
+        switch (failures.value(method, Failure::None)) {
+        case Failure::None:
+            return;
+        case Failure::Refuse:
+            throw VpnException(method + QStringLiteral(" refused"), QStringLiteral("REFUSED"));
+        case Failure::NoEngine:
+            throw MissingHandler(VpnService::kMethodChannel, method, QStringLiteral("engine not running"));
+        case Failure::Channel:
+            throw ChannelError(method, QStringLiteral("connection lost"));
+        }
+    }
 
     void settle() {
         if (m_state != u"connecting" || m_outcome.kind == Outcome::Kind::Never)

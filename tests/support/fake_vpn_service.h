@@ -50,6 +50,8 @@ public:
     StatusScript statusScript = [](const ConnectArgs &, int) { return state("connected", "10.8.0.2"); };
     ConnectScript connectScript = [](const ConnectArgs &) {};
     Clock::ms connectDelay{0};
+    // Protocols whose connect the engine takes but never answers (an hour, on the test's clock).
+    QStringList silentProtocols;
     Clock::ms disconnectDelay{0};
     bool disconnectFails = false;
     QList<Call> calls;
@@ -60,6 +62,8 @@ public:
         m_poll = 0;
         if (connectDelay.count() > 0)
             co_await m_clock.sleepFor(connectDelay);
+        if (silentProtocols.contains(args.protocol))
+            co_await m_clock.sleepFor(std::chrono::hours(1));
         connectScript(args);
         co_return true;
     }

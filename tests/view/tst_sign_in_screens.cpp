@@ -273,7 +273,7 @@ private slots:
 
         // Terms not accepted: a floating message and nothing sent.
         f.click(QStringLiteral("registerButton"));
-        QTRY_VERIFY(f.shown(QStringLiteral("registerSnackbar")));
+        QTRY_VERIFY(f.shown(QStringLiteral("snackbar")));
         QCOMPARE(f.find(QStringLiteral("snackbarText"))->property("text").toString(),
                  QStringLiteral("Acepta los Términos de Servicio para continuar."));
         QVERIFY(f.sim.requests(kSignUpPath).isEmpty());

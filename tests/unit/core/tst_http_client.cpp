@@ -245,6 +245,31 @@ private slots:
         QVERIFY(m_sim.requests("/loop").size() >= 6);
     }
 
+    void replyBodyPastTheLimitIsRefused_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("at the limit") << 4096 << false;
+        QTest::newRow("one byte past it") << 4097 << true;
+        QTest::newRow("far past it") << 3 * 1024 * 1024 << true;
+    }
+    void replyBodyPastTheLimitIsRefused() {
+        QFETCH(int, size);
+        QFETCH(bool, refused);
+        auto cfg = config();
+        cfg.maxBodyBytes = 4096;
+        HttpClient client(m_clock, cfg);
+        auto f = BackendSim::Failure::withStatus(200);
+        f.body = QByteArray(size, 'x');
+        m_sim.script("/generate_204", f);
+        if (!refused) {
+            QCOMPARE(runTask(client.send(HttpRequest::get("/generate_204"))).body.size(), size);
+            return;
+        }
+        const HttpException e = expectFailure(client, HttpRequest::get("/generate_204"));
+        QCOMPARE(e.kind(), HttpFailureKind::Unknown);
+        QVERIFY2(e.message().contains("larger than 4096 bytes"), qPrintable(e.message()));
+    }
+
     void failureTextsNeverCarryTheQuery() {
         HttpClient client(m_clock, config());
         m_sim.script("/api/dashboard/devices/links", BackendSim::Failure::withStatus(500));

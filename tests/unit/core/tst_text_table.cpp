@@ -34,11 +34,11 @@ private slots:
         QCOMPARE(AppStrings::languages(), (QStringList{QStringLiteral("es"), QStringLiteral("en"),
                                                        QStringLiteral("fa"), QStringLiteral("ru")}));
         const QStringList keys = AppStrings::keys();
-        QCOMPARE(keys.size(), 510);
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 510);
+        QCOMPARE(keys.size(), 511);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 511);
         for (const QString &language : AppStrings::languages()) {
             const AppStrings::Table table = AppStrings::table(language);
-            QCOMPARE(table.size(), 510);
+            QCOMPARE(table.size(), 511);
             for (const QString &key : keys)
                 QVERIFY2(!table.value(key).isEmpty(), qPrintable(language + QLatin1Char(':') + key));
         }

@@ -91,13 +91,12 @@ class TestApiService : public QObject {
     // Fast settings for real-time tests: short limits and a short back-off.
     static ApiService::Timings fast() { return {300ms, 300ms, 5ms}; }
 
-    std::unique_ptr<ApiService> makeService(Clock &clock, ApiService::Timings timings, QString docs = {}) {
-        if (docs.isEmpty())
-            docs = m_dir.filePath("docs");
-        auto service =
-            ApiService::create(*m_storage, clock, m_sim.baseUrl(), timings, [docs] { return docs; });
-        QCoreApplication::processEvents(); // let the persistent cookie store take over
-        return service;
+    std::unique_ptr<ApiService> makeService(Clock &clock, ApiService::Timings timings, QString data = {},
+                                            QString legacy = {}) {
+        if (data.isEmpty())
+            data = m_dir.filePath("data");
+        return ApiService::create(*m_storage, clock, m_sim.baseUrl(), timings,
+                                  ApiService::CookieFolders{data, legacy});
     }
 
 private slots:
@@ -222,8 +221,8 @@ private slots:
         probe.listen(QHostAddress::LocalHost, 0);
         const QUrl closed(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
         probe.close();
-        auto api =
-            ApiService::create(*m_storage, m_clock, closed, fast(), [this] { return m_dir.filePath("d2"); });
+        auto api = ApiService::create(*m_storage, m_clock, closed, fast(),
+                                      ApiService::CookieFolders{m_dir.filePath("d2"), {}});
         const ApiException e = expectApiFailure(api->getServers());
         QCOMPARE(e.code(), QStringLiteral("api/no-connection"));
         QCOMPARE(e.message(), QStringLiteral("Sin conexión a internet."));
@@ -231,7 +230,7 @@ private slots:
 
     void plainHttpOffThisMachineIsRefusedWithoutSending() {
         auto api = ApiService::create(*m_storage, m_clock, QUrl("http://backend.example.invalid"), fast(),
-                                      [this] { return m_dir.filePath("d3"); });
+                                      ApiService::CookieFolders{m_dir.filePath("d3"), {}});
         QCOMPARE(expectApiFailure(api->getServers()).code(), QStringLiteral("api/unknown"));
         QVERIFY(logMentions("se exige https fuera de loopback"));
     }
@@ -299,12 +298,41 @@ private slots:
         QVERIFY(!logMentions(kDemoToken));
     }
 
+    // A reply that is not a JSON object may hold a link or a key: the log names its kind and length.
+    void unreadableRepliesAreLoggedByKindAndLengthOnly_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("summary");
+        const QByteArray links =
+            R"([{"vlessLink": "vless://0b7e5f1c-link-user@vpn.example:443?pbk=K3YSECRET"}])";
+        QTest::newRow("array of links") << links << QStringLiteral("array, %1 bytes").arg(links.size());
+        QTest::newRow("bare string") << QByteArray(R"("wg-K3YSECRET")") << QStringLiteral("string, 14 bytes");
+        QTest::newRow("not JSON") << QByteArray("PrivateKey = K3YSECRET")
+                                  << QStringLiteral("not JSON, 22 bytes");
+    }
+    void unreadableRepliesAreLoggedByKindAndLengthOnly() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, summary);
+        DebugLog::instance().clear();
+        auto f = BackendSim::Failure::withStatus(200);
+        f.body = body;
+        m_sim.script("/api/dashboard/devices/links", f);
+        auto api = makeService(m_clock, fast());
+        expectApiFailure(api->getDeviceLinks(kDemoCredential, "srv-es-mad-1"));
+        QVERIFY(!logMentions("K3YSECRET"));
+        QVERIFY(!logMentions("link-user"));
+        bool logged = false;
+        for (const LogEntry &e : DebugLog::instance().entries())
+            logged = logged || (e.message.contains("/api/dashboard/devices/links") &&
+                                e.details.value_or(QString()) == summary);
+        QVERIFY2(logged, qPrintable(summary));
+    }
+
     void persistentCookiesSurviveANewClient() {
         const QString docs = m_dir.filePath("persist");
         {
             auto api = makeService(m_clock, fast(), docs);
             QVERIFY(api->hasPersistentCookies());
-            QVERIFY(logMentions("Cookie jar persistente compartido inicializado: " + docs + "/.cookies/"));
+            QVERIFY(logMentions("Cookie jar persistente compartido inicializado: " + docs));
             auto f = BackendSim::Failure::withStatus(200);
             f.body = QByteArray(R"({"servers": []})");
             f.headers.append(

@@ -35,7 +35,7 @@ FrameCodec::Status FrameCodec::next(QCborMap &out) {
     const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_offset);
     if (length == 0)
         return fail(QStringLiteral("empty frame"));
-    if (length > kMaxFrameBytes)
+    if (length > m_maxFrameBytes)
         return fail(QStringLiteral("frame of %1 bytes exceeds the limit").arg(length));
     if (available < kHeaderBytes + qsizetype(length))
         return Status::NeedMore;

@@ -4,6 +4,8 @@
 #include <QCborMap>
 #include <QString>
 
+#include <algorithm>
+
 // Byte framing of the engine socket (and of the app's own deep-link socket).
 //
 // | offset   | size | content                                                      |
@@ -21,6 +23,11 @@ public:
 
     enum class Status { Frame, NeedMore, Broken };
 
+    // A reader that also refuses frames longer than `maxFrameBytes` (at most kMaxFrameBytes); a
+    // peer with less to say than the engine gets a smaller limit.
+    explicit FrameCodec(quint32 maxFrameBytes = kMaxFrameBytes)
+        : m_maxFrameBytes(std::min(maxFrameBytes, kMaxFrameBytes)) {}
+
     // The framed bytes of one map; empty when its body would be larger than kMaxFrameBytes.
     static QByteArray encode(const QCborMap &map);
 
@@ -37,6 +44,7 @@ public:
 private:
     Status fail(const QString &why);
 
+    quint32 m_maxFrameBytes;
     QByteArray m_buffer;
     qsizetype m_offset = 0;
     bool m_broken = false;

@@ -35,6 +35,7 @@ Endpoints Endpoints::production() {
     e.mapTilesUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
     e.storePageUrl = QUrl(QStringLiteral("https://qorvane.app/download"));
     e.siteUrl = QUrl(QStringLiteral("https://qorvane.app"));
+    e.supportEmail = QStringLiteral("support@qorvane.app");
     e.googleAuthorizeUrl = QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
     e.googleTokenUrl = QUrl(QStringLiteral("https://oauth2.googleapis.com/token"));
     return e;
@@ -73,6 +74,7 @@ Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
     text("QORVANE_TILES_URL", e.mapTilesUrl);
     url("QORVANE_STORE_URL", e.storePageUrl);
     url("QORVANE_SITE_URL", e.siteUrl);
+    text("QORVANE_SUPPORT_EMAIL", e.supportEmail);
     text("QORVANE_GOOGLE_CLIENT_ID", e.googleClientId);
     text("QORVANE_GOOGLE_CLIENT_SECRET", e.googleClientSecret);
     url("QORVANE_GOOGLE_AUTHORIZE_URL", e.googleAuthorizeUrl);

@@ -31,6 +31,7 @@ struct Endpoints {
     QString mapTilesUrl;        // QORVANE_TILES_URL: template with {z}/{x}/{y}
     QUrl storePageUrl;          // QORVANE_STORE_URL
     QUrl siteUrl;               // QORVANE_SITE_URL: the service's web site (its /terms and /privacy pages)
+    QString supportEmail;       // QORVANE_SUPPORT_EMAIL: where feedback and diagnostic reports are mailed
     QString googleClientId;     // QORVANE_GOOGLE_CLIENT_ID: empty disables Google sign-in
     QString googleClientSecret; // QORVANE_GOOGLE_CLIENT_SECRET: the desktop client's non-confidential secret
     QUrl googleAuthorizeUrl;    // QORVANE_GOOGLE_AUTHORIZE_URL

@@ -1,5 +1,7 @@
 #include "core/http/http_client.h"
 
+#include "core/http/redirect_rule.h"
+
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,11 +23,20 @@ struct ExchangeTimers {
     std::unique_ptr<ClockTimer> receiveTimer;
     std::optional<HttpFailureKind> timedOut;
     bool sent = false;
+    qint64 maxBody = 0;
+    bool tooLarge = false;
 
     void expire(HttpFailureKind kind) {
-        if (timedOut || !reply || reply->isFinished())
+        if (timedOut || tooLarge || !reply || reply->isFinished())
             return;
         timedOut = kind;
+        reply->abort();
+    }
+    // Stops a reply whose body (announced or received) passes the limit, before it is buffered whole.
+    void checkSize(qint64 bytes) {
+        if (bytes <= maxBody || timedOut || tooLarge || !reply || reply->isFinished())
+            return;
+        tooLarge = true;
         reply->abort();
     }
 };
@@ -82,7 +93,7 @@ QCoro::Task<bool> acceptsConnections(QUrl url, std::chrono::milliseconds limit) 
 HttpClient::HttpClient(Clock &clock, HttpClientConfig config)
     : m_clock(clock), m_config(std::move(config)), m_baseHeaders(m_config.baseHeaders),
       m_nam(std::make_unique<QNetworkAccessManager>()) {
-    m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 HttpClient::~HttpClient() = default;
@@ -146,6 +157,28 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
 }
 
 QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
+    HttpRequest hop = request;
+    for (int followed = 0;; ++followed) {
+        // Named, not awaited inside an expression: g++ 12 keeps awaited temporaries alive wrongly.
+        auto exchanging = exchange(hop);
+        HttpResponse response = co_await std::move(exchanging);
+        if (m_config.maxRedirects <= 0 || !RedirectRule::isRedirect(response.status) ||
+            !response.headers.contains("Location"))
+            co_return response;
+        const QString where = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.loggablePath();
+        if (followed >= m_config.maxRedirects)
+            throw HttpException(HttpFailureKind::Unknown,
+                                where +
+                                    QStringLiteral(": more than %1 redirects").arg(m_config.maxRedirects));
+        RedirectRule::Outcome next = RedirectRule::follow(
+            hop, response.status, response.headers.value("Location").value_or(QByteArray()));
+        if (!next.next)
+            throw HttpException(HttpFailureKind::Unknown, where + QStringLiteral(": ") + next.refusal);
+        hop = std::move(*next.next);
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::exchange(const HttpRequest &request) {
     QNetworkRequest req(request.url);
     // Fields of one name go out as one line, as HTTP allows ("; " between cookie items).
     for (const auto &[name, value] : request.headers.items()) {
@@ -158,12 +191,8 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (m_config.maxRedirects > 0) {
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        req.setMaximumRedirectsAllowed(m_config.maxRedirects);
-    } else {
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    }
+    // Redirects are followed in transport(), never by Qt, which would copy every header over.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Our own timers decide; Qt's transfer time-out would blur connect and receive limits.
     req.setTransferTimeout(0);
 
@@ -176,8 +205,8 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
     // Qt 6.4 tells us when TLS is up (encrypted) and when reply bytes arrive, but not when a plain
     // TCP connection opens. So the first window, up to the first sign of a live connection, is
     // bounded by the connect limit; from then on the receive limit bounds every silence.
-    auto timers = std::make_shared<ExchangeTimers>(
-        ExchangeTimers{m_clock, m_config.receiveTimeout, raw, {}, {}, {}, false});
+    auto timers = std::make_shared<ExchangeTimers>(ExchangeTimers{
+        m_clock, m_config.receiveTimeout, raw, {}, {}, {}, false, m_config.maxBodyBytes, false});
     {
         std::weak_ptr<ExchangeTimers> weak = timers;
         timers->connectTimer = m_clock.schedule(m_config.connectTimeout, [weak] {
@@ -193,8 +222,17 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
         };
         QObject::connect(raw, &QNetworkReply::encrypted, raw, onAlive);
         QObject::connect(raw, &QNetworkReply::requestSent, raw, onAlive);
-        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, onAlive);
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, onAlive);
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [onAlive, weak] {
+            onAlive();
+            if (auto s = weak.lock(); s && s->reply)
+                s->checkSize(s->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        });
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                         [onAlive, weak](qint64 received, qint64) {
+                             onAlive();
+                             if (auto s = weak.lock())
+                                 s->checkSize(received);
+                         });
         QObject::connect(raw, &QNetworkReply::uploadProgress, raw, [onAlive](qint64 sent, qint64) {
             if (sent > 0)
                 onAlive();
@@ -225,13 +263,11 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest &request) {
                              : QStringLiteral(": no reply data within %1 ms"))
                         .arg((connect ? m_config.connectTimeout : m_config.receiveTimeout).count()));
     }
+    if (timers->tooLarge)
+        throw HttpException(HttpFailureKind::Unknown,
+                            where +
+                                QStringLiteral(": reply larger than %1 bytes").arg(m_config.maxBodyBytes));
     const QNetworkReply::NetworkError error = raw->error();
-    if (error == QNetworkReply::TooManyRedirectsError)
-        throw HttpException(HttpFailureKind::Unknown,
-                            where + QStringLiteral(": more than %1 redirects").arg(m_config.maxRedirects));
-    if (error == QNetworkReply::InsecureRedirectError)
-        throw HttpException(HttpFailureKind::Unknown,
-                            where + QStringLiteral(": redirect to a less secure address"));
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && error != QNetworkReply::OperationCanceledError) {

@@ -25,7 +25,10 @@ struct HttpClientConfig {
     std::chrono::milliseconds connectTimeout{15000};
     // Once the request is sent: the longest silence allowed while waiting for and reading the reply.
     std::chrono::milliseconds receiveTimeout{15000};
+    // Redirects followed by the core itself; credentials never cross to another origin.
     int maxRedirects = 5;
+    // A reply body above this is refused before it is parsed (the exchange is cut off).
+    qint64 maxBodyBytes = 32 * 1024 * 1024;
     // Which statuses are handed back as replies; the others fail as BadResponse.
     std::function<bool(int status)> isSuccess = [](int status) { return status >= 200 && status < 300; };
 };
@@ -67,8 +70,10 @@ public:
     QUrl resolve(const QString &path, const QUrlQuery &query) const;
 
 private:
-    // One exchange on the wire (redirects included), without the stages.
+    // One request on the wire, redirects included, without the stages.
     QCoro::Task<HttpResponse> transport(const HttpRequest &request);
+    // One hop: a single request and its answer, whatever its status.
+    QCoro::Task<HttpResponse> exchange(const HttpRequest &request);
 
     Clock &m_clock;
     HttpClientConfig m_config;

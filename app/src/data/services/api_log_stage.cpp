@@ -7,6 +7,24 @@
 #include <QCborMap>
 #include <QStringList>
 
+namespace {
+QString kindOf(const std::optional<QCborValue> &json) {
+    if (!json)
+        return QStringLiteral("not JSON");
+    if (json->isArray())
+        return QStringLiteral("array");
+    if (json->isString())
+        return QStringLiteral("string");
+    if (json->isInteger() || json->isDouble())
+        return QStringLiteral("number");
+    if (json->isBool())
+        return QStringLiteral("boolean");
+    if (json->isNull())
+        return QStringLiteral("null");
+    return QStringLiteral("other");
+}
+} // namespace
+
 QString ApiLogStage::summarize(const QByteArray &body) {
     const std::optional<QCborValue> json = StrictJson::parse(body);
     if (json && json->isMap()) {
@@ -16,7 +34,10 @@ QString ApiLogStage::summarize(const QByteArray &body) {
             keys.append(it.key().toString());
         return keys.join(QStringLiteral(", "));
     }
-    return QString::fromUtf8(body).left(kSummaryLength);
+    // Any other body may be a link, a key or a page: only what it is and how long it is.
+    if (body.isEmpty())
+        return QStringLiteral("empty");
+    return QStringLiteral("%1, %2 bytes").arg(kindOf(json)).arg(body.size());
 }
 
 QCoro::Task<> ApiLogStage::onResponse(HttpCall &call, HttpResponse &response) {

@@ -13,7 +13,6 @@
 #include "data/services/storage_service.h"
 
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace {
 
@@ -31,16 +30,10 @@ bool isRetryable(const HttpException &failure) {
     }
 }
 
-std::optional<QString> platformDocumentsDir() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
-        return std::nullopt;
-    return dir;
-}
-
 } // namespace
 
-ApiService::ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings)
+ApiService::ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings,
+                       const CookieFolders &folders)
     : m_allowedBase(isSecureOrLoopback(baseUrl)) {
     if (!m_allowedBase)
         DebugLog::instance().error(
@@ -54,44 +47,50 @@ ApiService::ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timi
     // Every reply below 500 is a reply here; callers decide what a 4xx means.
     config.isSuccess = [](int status) { return status > 0 && status < 500; };
     m_client = std::make_unique<HttpClient>(clock, std::move(config));
-    m_client->addStage(std::make_shared<CookieStage>(std::make_shared<CookieStore>()));
+    m_client->addStage(std::make_shared<CookieStage>(openCookieStore(folders)));
     m_client->addStage(std::make_shared<ApiAuthStage>(storage));
     m_client->addStage(std::make_shared<ApiLogStage>());
     m_client->addStage(std::make_shared<RetryStage>(
         clock, RetryStage::Policy{kMaxRetries, timings.retryBaseDelay, isRetryable}));
 }
 
+ApiService::CookieFolders ApiService::CookieFolders::platform() {
+    CookieFolders folders;
+    folders.data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        folders.legacy = documents + QStringLiteral("/.cookies");
+    return folders;
+}
+
 std::unique_ptr<ApiService> ApiService::create(StorageService &storage, Clock &clock, QUrl baseUrl,
-                                               Timings timings, DocumentsDir documentsDir) {
-    std::unique_ptr<ApiService> service(new ApiService(storage, clock, std::move(baseUrl), timings));
-    if (!documentsDir)
-        documentsDir = platformDocumentsDir;
-    ApiService *raw = service.get();
-    QTimer::singleShot(0, &raw->m_context,
-                       [raw, documentsDir] { raw->switchToPersistentCookies(documentsDir); });
-    return service;
+                                               Timings timings, std::optional<CookieFolders> folders) {
+    return std::unique_ptr<ApiService>(new ApiService(storage, clock, std::move(baseUrl), timings,
+                                                      folders ? *folders : CookieFolders::platform()));
 }
 
 std::unique_ptr<ApiService> ApiService::provide(AppScope &scope) {
     return create(scope.get<StorageService>(), scope.clock(), scope.get<Endpoints>().backendBaseUrl);
 }
 
-void ApiService::switchToPersistentCookies(const DocumentsDir &documentsDir) {
-    const std::optional<QString> docs = documentsDir();
-    QString error = QStringLiteral("no documents directory");
-    std::shared_ptr<CookieStore> store;
-    if (docs)
-        store = FileCookieStore::open(*docs + QStringLiteral("/.cookies/"), &error);
+// The store is there before the first request and never swapped, so no reply's cookie can land in
+// a store that is about to be dropped.
+std::shared_ptr<CookieStore> ApiService::openCookieStore(const CookieFolders &folders) {
+    QString error = QStringLiteral("no private data folder");
+    std::unique_ptr<FileCookieStore> store;
+    if (!folders.data.isEmpty())
+        store = FileCookieStore::open(folders.data, &error);
     if (!store) {
         DebugLog::instance().error(
             kTag, QStringLiteral("Error al inicializar cookie jar persistente en ApiService"), error);
-        return;
+        return std::make_shared<CookieStore>();
     }
-    m_client->removeStages<CookieStage>();
-    m_client->insertStage(0, std::make_shared<CookieStage>(std::move(store)));
+    if (!folders.legacy.isEmpty() && store->adoptLegacyFile(folders.legacy))
+        DebugLog::instance().log(kTag, QStringLiteral("Cookies de la version anterior trasladadas"));
     m_persistent = true;
     DebugLog::instance().log(kTag, QStringLiteral("Cookie jar persistente compartido inicializado: ") +
-                                       *docs + QStringLiteral("/.cookies/"));
+                                       folders.data);
+    return store;
 }
 
 ApiException ApiService::mapError(const HttpException &failure) {

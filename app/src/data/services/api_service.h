@@ -6,7 +6,6 @@
 
 #include <QCborArray>
 #include <QCborMap>
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -15,12 +14,13 @@
 #include <optional>
 
 class AppScope;
+class CookieStore;
 class StorageService;
 
 // The data client: the server catalogue and a server's connection links from the backend.
-// Request chain, in order: cookies (in memory, then a private file under the documents folder's
-// ".cookies/"), the stored session (cookie and bearer), the debug log, and up to 3 retries of
-// transient failures. Failures reach callers as ApiException with a Spanish text.
+// Request chain, in order: cookies (a private file in the app's data folder, from the first request
+// on; session cookies only in memory), the stored session (cookie and bearer), the debug log, and up
+// to 3 retries of transient failures. Failures reach callers as ApiException with a Spanish text.
 struct ApiServiceTimings {
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::milliseconds receiveTimeout{15000};
@@ -32,13 +32,19 @@ public:
     using Timings = ApiServiceTimings;
     static constexpr int kMaxRetries = 3;
     static constexpr int kMaxRedirects = 5;
-    // The folder for the persistent cookie store's parent; nullopt when the platform has none.
-    using DocumentsDir = std::function<std::optional<QString>()>;
+    // Where the cookie file lives (`data`, made owner-only), and where an earlier build left one
+    // (`legacy`: read once, moved to `data`, removed; nothing is ever created there).
+    struct CookieFolders {
+        QString data;
+        QString legacy;
+        // The app's private data folder, and ".cookies" in the documents folder.
+        static CookieFolders platform();
+    };
 
-    // Builds the client and returns at once; the persistent cookie store replaces the in-memory
-    // one on the next turn of the event loop.
+    // Builds the client with its cookie store open (in memory when the folder cannot be used).
     static std::unique_ptr<ApiService> create(StorageService &storage, Clock &clock, QUrl baseUrl,
-                                              Timings timings = {}, DocumentsDir documentsDir = {});
+                                              Timings timings = {},
+                                              std::optional<CookieFolders> folders = std::nullopt);
     // dataApiServiceProvider: on the scope's storage service, clock and backend address.
     static std::unique_ptr<ApiService> provide(AppScope &scope);
 
@@ -57,12 +63,12 @@ public:
     static ApiException mapError(const HttpException &failure);
 
 private:
-    ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings);
-    void switchToPersistentCookies(const DocumentsDir &documentsDir);
+    ApiService(StorageService &storage, Clock &clock, QUrl baseUrl, Timings timings,
+               const CookieFolders &folders);
+    std::shared_ptr<CookieStore> openCookieStore(const CookieFolders &folders);
     QCoro::Task<QCborValue> safeGet(QString path, QUrlQuery query);
 
     std::unique_ptr<HttpClient> m_client;
     bool m_allowedBase = true;
     bool m_persistent = false;
-    QObject m_context; // ends the deferred cookie switch if the service goes first
 };

@@ -17,6 +17,7 @@
 #include "platform/android_widget_service.h"
 #include "platform/connectivity.h"
 #include "shared/providers/server_catalog.h"
+#include "shared/services/kill_switch.h"
 
 #include <QCborMap>
 #include <QPointer>
@@ -51,8 +52,8 @@ QString labels(const QList<VpnProtocol> &protocols) {
 ConnectionNotifier::ConnectionNotifier(Parts parts, Timings timings, QObject *parent)
     : QObject(parent), m_clock(parts.clock), m_vpn(parts.vpn), m_ip(parts.ip), m_prefs(parts.prefs),
       m_servers(parts.servers), m_selector(parts.selector), m_widget(parts.widget),
-      m_healthCheck(parts.healthCheck), m_links(std::move(parts.links)), m_chain(std::move(parts.chain)),
-      m_monitor(std::move(parts.monitor)), m_timings(timings) {
+      m_healthCheck(parts.healthCheck), m_killSwitch(parts.killSwitch), m_links(std::move(parts.links)),
+      m_chain(std::move(parts.chain)), m_monitor(std::move(parts.monitor)), m_timings(timings) {
     m_reconnect = std::make_unique<ReconnectHandler>(static_cast<ReconnectHost &>(*this), m_vpn, *m_chain,
                                                      parts.selector, parts.analyzer, parts.connectivity,
                                                      m_prefs, m_clock);
@@ -75,14 +76,36 @@ void ConnectionNotifier::setStatus(ConnectionStatus next) {
 
 void ConnectionNotifier::init() {
     ConnectionStatus next = m_status;
-    next.killSwitchEnabled = m_prefs.get(Prefs::killSwitch);
+    next.killSwitchEnabled = m_killSwitch.enabled();
     next.adBlockEnabled = m_prefs.get(Prefs::blockAds);
     next.selectedProtocol = ConnectionErrors::protocolFromName(m_prefs.get(Prefs::selectedProtocol));
     setStatus(next);
+    // The settings write these keys while the app runs; a choice must count for the next
+    // connection, not only after a restart.
+    QObject::connect(&m_prefs, &PreferenceStore::valueChanged, this, &ConnectionNotifier::followSettings);
+    QObject::connect(&m_killSwitch, &KillSwitch::changed, this, &ConnectionNotifier::followKillSwitch);
+    QObject::connect(&m_killSwitch, &KillSwitch::refused, this, &ConnectionNotifier::killSwitchRefused);
 
     spawn(fetchRealIpAtStart(), kTag);
-    spawn(ignoringFailures(m_vpn.setKillSwitch(m_status.killSwitchEnabled)), kTag);
+    spawn(ignoringFailures(m_killSwitch.pushToEngine()), kTag);
     m_reconnect->start();
+}
+
+void ConnectionNotifier::followSettings(const QString &changedKey) {
+    ConnectionStatus next = m_status;
+    if (changedKey == prefKey(Prefs::blockAds))
+        next.adBlockEnabled = m_prefs.get(Prefs::blockAds);
+    else if (changedKey == prefKey(Prefs::selectedProtocol))
+        next.selectedProtocol = ConnectionErrors::protocolFromName(m_prefs.get(Prefs::selectedProtocol));
+    else
+        return;
+    setStatus(next);
+}
+
+void ConnectionNotifier::followKillSwitch() {
+    ConnectionStatus next = m_status;
+    next.killSwitchEnabled = m_killSwitch.enabled();
+    setStatus(next);
 }
 
 QCoro::Task<> ConnectionNotifier::fetchRealIpAtStart() {
@@ -374,21 +397,23 @@ QCoro::Task<> ConnectionNotifier::disconnect(bool userInitiated) {
 // ---- settings ------------------------------------------------------------------------------------
 
 QCoro::Task<> ConnectionNotifier::setKillSwitch(bool enabled) {
-    VpnService &vpn = m_vpn;
-    PreferenceStore &prefs = m_prefs;
-    ConnectionStatus next = m_status;
-    next.killSwitchEnabled = enabled;
-    setStatus(next);
-    auto write = prefs.set(Prefs::killSwitch, enabled);
-    const bool saved = co_await std::move(write);
-    if (!saved)
-        DebugLog::instance().error(kTag, QStringLiteral("No se pudo guardar el kill switch"));
-    try {
-        auto push = vpn.setKillSwitch(enabled);
-        co_await std::move(push);
-    } catch (const VpnException &) {
-        // the setting is stored; the engine applies it when it can
-    }
+    auto applying = m_killSwitch.set(enabled);
+    co_await std::move(applying);
+}
+
+QCoro::Task<> ConnectionNotifier::setKillSwitchForSession(bool enabled) {
+    auto applying = m_killSwitch.setForSession(enabled);
+    co_await std::move(applying);
+}
+
+QCoro::Task<> ConnectionNotifier::switchTo(ServerModel server, VpnProtocol protocol) {
+    QPointer<ConnectionNotifier> self(this);
+    auto leaving = disconnect(false);
+    co_await std::move(leaving);
+    if (!self)
+        co_return;
+    auto connecting = connect(std::move(server), protocol);
+    co_await std::move(connecting);
 }
 
 QCoro::Task<> ConnectionNotifier::setXrayBinaryPath(QString path) {
@@ -513,8 +538,22 @@ void ConnectionNotifier::connectToBest() {
     spawn(autoConnect(), kTag);
 }
 
-void ConnectionNotifier::disconnectVpn() {
-    spawn(disconnect(true), kTag);
+void ConnectionNotifier::disconnectVpn(bool userInitiated) {
+    spawn(disconnect(userInitiated), kTag);
+}
+
+void ConnectionNotifier::switchToServer(const QString &serverId, const QString &protocol) {
+    const auto list = m_servers.currentList();
+    if (!list)
+        return;
+    const VpnProtocol chosen =
+        protocol.isEmpty() ? m_status.selectedProtocol : ConnectionErrors::protocolFromName(protocol);
+    for (const ServerModel &server : *list) {
+        if (server.id == serverId) {
+            spawn(switchTo(server, chosen), kTag);
+            return;
+        }
+    }
 }
 
 void ConnectionNotifier::setKillSwitchEnabled(bool enabled) {

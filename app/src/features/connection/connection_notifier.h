@@ -21,6 +21,7 @@ class ConnectionMonitor;
 class Connectivity;
 class FallbackChain;
 class HealthCheck;
+class KillSwitch;
 class LinksSource;
 class NetworkAnalyzer;
 class PreferenceStore;
@@ -64,6 +65,8 @@ public:
         Connectivity &connectivity;
         AndroidWidgetService &widget;
         HealthCheck &healthCheck;
+        // The one owner of the kill switch; the status mirrors its position.
+        KillSwitch &killSwitch;
         // Owned by the notifier.
         std::unique_ptr<LinksSource> links;
         std::shared_ptr<FallbackChain> chain;
@@ -84,7 +87,15 @@ public:
     QCoro::Task<> autoConnect();
     // Completes when the state is disconnected, whatever the engine answers.
     QCoro::Task<> disconnect(bool userInitiated = true);
+    // The person's choice, through the kill switch's owner: the status at once, then the store,
+    // then the engine. The engine's refusal puts the position back (killSwitchRefused); a missing
+    // engine and other channel failures reach the caller.
     QCoro::Task<> setKillSwitch(bool enabled);
+    // For this run only (streaming mode): the engine and the status, nothing stored.
+    QCoro::Task<> setKillSwitchForSession(bool enabled);
+    // Moves an active or chosen connection to `server` with `protocol`: both are taken before the
+    // disconnect (which is not the person's, so reconnection stays armed), then connects.
+    QCoro::Task<> switchTo(ServerModel server, VpnProtocol protocol);
     // Hands a downloaded engine binary to the engine; every failure is ignored.
     QCoro::Task<> setXrayBinaryPath(QString path);
     QCoro::Task<bool> needsXrayDownload() { co_return false; }
@@ -95,12 +106,17 @@ public:
 
     Q_INVOKABLE void connectToServer(const QString &serverId);
     Q_INVOKABLE void connectToBest();
-    Q_INVOKABLE void disconnectVpn();
+    // `userInitiated` false: a disconnect the app makes on the way to another connection.
+    Q_INVOKABLE void disconnectVpn(bool userInitiated = true);
     Q_INVOKABLE void setKillSwitchEnabled(bool enabled);
+    // The server of the catalogue with that id; an empty protocol keeps the selected one.
+    Q_INVOKABLE void switchToServer(const QString &serverId, const QString &protocol = QString());
 
 signals:
     void changed();
     void reconnectMessage(const QString &text);
+    // The engine refused to move the kill switch to `requested`; the status shows its position.
+    void killSwitchRefused(bool requested);
 
 private:
     // ReconnectHost
@@ -114,6 +130,8 @@ private:
     void sendReconnectMessage(const QString &text) override;
 
     void init();
+    void followSettings(const QString &key);
+    void followKillSwitch();
     void setStatus(ConnectionStatus next);
     void setError(const QString &message, quint64 attempt);
     QCoro::Task<> runAttempt(ServerModel server, VpnProtocol protocol, quint64 attempt);
@@ -132,6 +150,7 @@ private:
     SmartProtocolSelector &m_selector;
     AndroidWidgetService &m_widget;
     HealthCheck &m_healthCheck;
+    KillSwitch &m_killSwitch;
     std::unique_ptr<LinksSource> m_links;
     std::shared_ptr<FallbackChain> m_chain;
     std::unique_ptr<ConnectionMonitor> m_monitor;

@@ -1,5 +1,6 @@
 #include "features/connection/fallback_chain.h"
 
+#include "core/async/with_timeout.h"
 #include "core/channel/vpn_exception.h"
 #include "core/channel/vpn_service.h"
 #include "core/log/debug_log.h"
@@ -52,13 +53,24 @@ FailureLines describeFailure(const std::exception_ptr &failure, const QString &l
     }
 }
 
-// A failed attempt is torn down whatever the engine says; a dead engine ends the wait through
-// the channel's dropped-connection handling.
-QCoro::Task<> disconnectQuietly(VpnService &vpn) {
+// Thrown by an attempt whose connect call the overall budget cut short: the chain ends with its
+// total time-out, not with the summary of failed protocols.
+struct BudgetSpent {};
+
+// A failed attempt is torn down whatever the engine says. A dead engine ends the wait through the
+// channel's dropped-connection handling; a live but silent one through the limit.
+QCoro::Task<> disconnectQuietly(VpnService &vpn, Clock &clock, Clock::ms limit) {
     try {
-        co_await vpn.disconnect();
+        auto race = withTimeout(clock, vpn.disconnect(), limit);
+        const bool answered = co_await std::move(race);
+        if (!answered)
+            DebugLog::instance().log(kTag, QStringLiteral("Engine did not answer disconnect in time"));
     } catch (...) {
     }
+}
+
+QString totalTimeoutText(qsizetype failures) {
+    return QStringLiteral("Total connection timeout exceeded after %1 attempt(s)").arg(failures);
 }
 
 } // namespace
@@ -136,6 +148,13 @@ QCoro::Task<ConnectionInfo> FallbackChain::tryProtocol(VpnLinks links, VpnProtoc
 QCoro::Task<ConnectionInfo> FallbackChain::tryProtocolWithTimeout(VpnLinks links, VpnProtocol protocol,
                                                                   ServerModel server, Clock::ms timeout,
                                                                   QString link) {
+    co_return co_await attempt(std::move(links), protocol, std::move(server), timeout, std::move(link),
+                               std::nullopt);
+}
+
+QCoro::Task<ConnectionInfo> FallbackChain::attempt(VpnLinks links, VpnProtocol protocol, ServerModel server,
+                                                   Clock::ms timeout, QString link,
+                                                   std::optional<Clock::ms> deadline) {
     std::weak_ptr<int> alive = m_alive;
     VpnService::ConnectArgs args;
     // The engine reads a protocol's own material from its own key; "vlessUri" carries the VLESS
@@ -147,9 +166,21 @@ QCoro::Task<ConnectionInfo> FallbackChain::tryProtocolWithTimeout(VpnLinks links
     args.cdnUri = links.vlessLinkCdn;
     args.wgConfig = links.wgConfig;
     args.awgConfig = links.awgConfig;
+    // The connect call gets the attempt's own time, and never more than what is left of the
+    // chain's budget: an engine that stays alive but never answers must not hold the chain.
+    Clock::ms limit = timeout;
+    const bool budgetBound = deadline && *deadline - m_clock.now() < timeout;
+    if (budgetBound)
+        limit = std::max(Clock::ms(0), *deadline - m_clock.now());
     // The answer is not looked at: only the polled status tells whether the tunnel came up.
-    co_await m_vpn.connect(std::move(args));
+    auto connecting = withTimeout(m_clock, m_vpn.connect(std::move(args)), limit);
+    const std::optional<bool> answered = co_await std::move(connecting);
     ensureAlive(alive);
+    if (!answered) {
+        if (budgetBound)
+            throw BudgetSpent{};
+        throw ConnectTimeout(QStringLiteral("La VPN no pudo conectarse. Intenta con otro servidor."));
+    }
     co_return co_await pollUntilConnected(timeout);
 }
 
@@ -201,8 +232,7 @@ FallbackChain::connectWithFallback(VpnLinks links, ProgressCallback onProgress, 
         const VpnProtocol protocol = protocols.at(i);
         const QString label = vpnProtocolDisplayName(protocol);
         if (m_clock.now() > deadline)
-            throw ConnectTimeout(
-                QStringLiteral("Total connection timeout exceeded after %1 attempt(s)").arg(failures.size()));
+            throw ConnectTimeout(totalTimeoutText(failures.size()));
         if (cancelled())
             co_return std::nullopt;
 
@@ -213,10 +243,14 @@ FallbackChain::connectWithFallback(VpnLinks links, ProgressCallback onProgress, 
         std::optional<ConnectionInfo> info;
         std::exception_ptr failure;
         const QString link = linkFor(protocol, links).value_or(QString());
+        bool budgetSpent = false;
         try {
-            info = co_await tryProtocol(links, protocol, server, link);
+            info = co_await attempt(links, protocol, server, m_timings.protocolTimeout, link, deadline);
         } catch (const ChainGone &) {
             throw;
+        } catch (const BudgetSpent &) {
+            budgetSpent = true;
+            failure = std::make_exception_ptr(ConnectTimeout(totalTimeoutText(failures.size() + 1)));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -232,8 +266,10 @@ FallbackChain::connectWithFallback(VpnLinks links, ProgressCallback onProgress, 
         // now, and tearing its tunnel down would be this stale attempt driving the engine.
         if (cancelled())
             co_return std::nullopt;
-        co_await disconnectQuietly(m_vpn);
+        co_await disconnectQuietly(m_vpn, m_clock, m_timings.engineDisconnectLimit);
         ensureAlive(alive);
+        if (budgetSpent)
+            throw ConnectTimeout(totalTimeoutText(failures.size()));
 
         if (protocol == VpnProtocol::VlessReality && !links.alternativePorts.isEmpty() && links.vlessLink) {
             const QList<int> ports = links.alternativePorts.mid(0, m_timings.maxAlternativePorts);
@@ -252,11 +288,16 @@ FallbackChain::connectWithFallback(VpnLinks links, ProgressCallback onProgress, 
                 ensureAlive(alive);
 
                 std::exception_ptr portFailure;
+                bool portBudgetSpent = false;
                 try {
-                    info = co_await tryProtocolWithTimeout(links, VpnProtocol::VlessReality, server,
-                                                           m_timings.alternativePortTimeout, *portLink);
+                    info = co_await attempt(links, VpnProtocol::VlessReality, server,
+                                            m_timings.alternativePortTimeout, *portLink, deadline);
                 } catch (const ChainGone &) {
                     throw;
+                } catch (const BudgetSpent &) {
+                    portBudgetSpent = true;
+                    portFailure =
+                        std::make_exception_ptr(ConnectTimeout(totalTimeoutText(failures.size() + 1)));
                 } catch (...) {
                     portFailure = std::current_exception();
                 }
@@ -272,8 +313,10 @@ FallbackChain::connectWithFallback(VpnLinks links, ProgressCallback onProgress, 
                 log.log(kTag, portLines.log);
                 if (cancelled())
                     co_return std::nullopt;
-                co_await disconnectQuietly(m_vpn);
+                co_await disconnectQuietly(m_vpn, m_clock, m_timings.engineDisconnectLimit);
                 ensureAlive(alive);
+                if (portBudgetSpent)
+                    throw ConnectTimeout(totalTimeoutText(failures.size()));
             }
         }
 

@@ -38,7 +38,9 @@ struct FallbackProgress {
 // Brings the tunnel up for one server: tries the protocols of an order one at a time through the
 // engine, polling its status until connected, error or the attempt's time is up, tearing each
 // failed attempt down; VLESS+Reality is retried on up to three alternative ports. All within one
-// overall budget, which is looked at only between attempts (an attempt under way finishes).
+// overall budget, which is looked at between attempts and also bounds the engine's connect call:
+// a connect that has not answered within the attempt's time fails it as a time-out, and one cut
+// short by the budget ends the chain with the total time-out.
 //
 // Failures of connectWithFallback:
 //   ConnectTimeout     "Total connection timeout exceeded after N attempt(s)" (budget spent)
@@ -56,6 +58,7 @@ public:
         Clock::ms alternativePortPause{1000};   // before each alternative-port try
         Clock::ms protocolPause{1000};          // between two protocols (none after the last)
         Clock::ms pollInterval{1000};           // between two status queries
+        Clock::ms engineDisconnectLimit{3000};  // tearing a failed attempt down
     };
 
     using ProgressCallback = std::function<void(const FallbackProgress &)>;
@@ -93,6 +96,9 @@ public:
     const Timings &timings() const { return m_timings; }
 
 private:
+    // One try; its connect call is bounded by `timeout` and, when given, by the chain's deadline.
+    QCoro::Task<ConnectionInfo> attempt(VpnLinks links, VpnProtocol protocol, ServerModel server,
+                                        Clock::ms timeout, QString link, std::optional<Clock::ms> deadline);
     QCoro::Task<ConnectionInfo> pollUntilConnected(Clock::ms timeout);
 
     VpnService &m_vpn;

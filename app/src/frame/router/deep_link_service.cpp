@@ -2,6 +2,8 @@
 
 #include "core/channel/socket_directory.h"
 
+#include "core/async/clock.h"
+
 #include "core/channel/channel_frame.h"
 #include "core/channel/frame_codec.h"
 #include "core/config/endpoints.h"
@@ -22,13 +24,21 @@ const QString kTag = QStringLiteral("DEEPLINK");
 const QString kLinkArg = QStringLiteral("link");
 } // namespace
 
-DeepLinkService::DeepLinkService(Router &router, QString webAppHost, QObject *parent)
-    : QObject(parent), m_router(router), m_webAppHost(std::move(webAppHost)) {}
+DeepLinkService::DeepLinkService(Router &router, QString webAppHost, Clock &clock, QObject *parent)
+    : QObject(parent), m_clock(clock), m_router(router), m_webAppHost(std::move(webAppHost)) {}
 
-DeepLinkService::~DeepLinkService() = default;
+DeepLinkService::DeepLinkService(Router &router, QString webAppHost, QObject *parent)
+    : QObject(parent), m_ownClock(std::make_unique<SystemClock>()), m_clock(*m_ownClock), m_router(router),
+      m_webAppHost(std::move(webAppHost)) {}
+
+// The server and its connections go first: their idle timers come from the clock.
+DeepLinkService::~DeepLinkService() {
+    delete m_server;
+}
 
 std::unique_ptr<DeepLinkService> DeepLinkService::provide(AppScope &scope) {
-    return std::make_unique<DeepLinkService>(scope.get<Router>(), scope.get<Endpoints>().webAppHost);
+    return std::make_unique<DeepLinkService>(scope.get<Router>(), scope.get<Endpoints>().webAppHost,
+                                             scope.clock());
 }
 
 void DeepLinkService::handleInitialLink() {
@@ -75,26 +85,63 @@ bool DeepLinkService::listen(const QString &socketPath) {
     return true;
 }
 
+namespace {
+// What one connection of the link socket holds while it is served.
+struct LinkPeer {
+    explicit LinkPeer(quint32 maxFrame) : codec(maxFrame) {}
+    FrameCodec codec;
+    std::unique_ptr<ClockTimer> idle;
+};
+
+void drop(QLocalSocket *socket) {
+    socket->abort();
+    socket->deleteLater();
+}
+} // namespace
+
 void DeepLinkService::serve(QLocalSocket *socket) {
-    auto codec = std::make_shared<FrameCodec>();
+    if (m_open >= kMaxConnections) {
+        DebugLog::instance().log(kTag, QStringLiteral("Canal de enlaces ocupado: conexión rechazada"));
+        drop(socket);
+        return;
+    }
+    ++m_open;
+    connect(socket, &QObject::destroyed, this, [this] { --m_open; });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, codec] {
-        codec->append(socket->readAll());
-        QCborMap map;
-        for (;;) {
-            const FrameCodec::Status status = codec->next(map);
-            if (status == FrameCodec::Status::NeedMore)
-                return;
-            const std::optional<ChannelFrame> frame =
-                status == FrameCodec::Status::Frame ? ChannelFrame::fromMap(map) : std::nullopt;
-            if (!frame || frame->kind != ChannelFrame::Kind::Call) {
-                DebugLog::instance().log(kTag, QStringLiteral("Trama no válida en el canal de enlaces"));
-                socket->abort();
-                return;
+
+    auto peer = std::make_shared<LinkPeer>(kMaxFrameBytes);
+    QPointer<QLocalSocket> guard(socket);
+    auto armIdle = [this, peer, guard] {
+        peer->idle = m_clock.schedule(kIdleLimit, [guard] {
+            if (guard) {
+                DebugLog::instance().log(kTag, QStringLiteral("Conexión inactiva en el canal de enlaces"));
+                drop(guard);
             }
-            socket->write(FrameCodec::encode(ChannelFrame::result(frame->id, QCborValue()).toMap()));
-            if (frame->method == QLatin1String(kMethod))
-                onDeepLink(frame->args.toMap().value(kLinkArg).toString());
+        });
+    };
+    armIdle();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, peer, armIdle] {
+        armIdle();
+        QCborMap map;
+        // Bounded reads: a partial frame never holds more than one frame's worth of bytes.
+        while (socket->bytesAvailable() > 0) {
+            peer->codec.append(socket->read(kMaxFrameBytes + FrameCodec::kHeaderBytes));
+            for (;;) {
+                const FrameCodec::Status status = peer->codec.next(map);
+                if (status == FrameCodec::Status::NeedMore)
+                    break;
+                const std::optional<ChannelFrame> frame =
+                    status == FrameCodec::Status::Frame ? ChannelFrame::fromMap(map) : std::nullopt;
+                if (!frame || frame->kind != ChannelFrame::Kind::Call) {
+                    DebugLog::instance().log(kTag, QStringLiteral("Trama no válida en el canal de enlaces"));
+                    peer->idle.reset();
+                    drop(socket);
+                    return;
+                }
+                socket->write(FrameCodec::encode(ChannelFrame::result(frame->id, QCborValue()).toMap()));
+                if (frame->method == QLatin1String(kMethod))
+                    onDeepLink(frame->args.toMap().value(kLinkArg).toString());
+            }
         }
     });
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppScope;
+class Clock;
 class Router;
 class QLocalServer;
 class QLocalSocket;
@@ -24,13 +25,20 @@ class QJSEngine;
 //   second start -> first:  {"id": 1, "method": "onDeepLink", "args": {"link": text or null}}
 //   first -> second start:  {"id": 1, "result": null}   (for every call, whatever its method)
 // Only "onDeepLink" acts. A broken frame closes that connection. The socket lives in the
-// per-user runtime directory and accepts only this user.
+// per-user runtime directory and accepts only this user. Even so its input is bounded: at most
+// kMaxConnections at once (more are closed at once), frames of at most kMaxFrameBytes, and a
+// connection silent for kIdleLimit is closed.
 class DeepLinkService : public QObject {
     Q_OBJECT
 public:
     static constexpr auto kChannel = "com.qorvane.deeplink";
     static constexpr auto kMethod = "onDeepLink";
+    static constexpr int kMaxConnections = 4;
+    static constexpr quint32 kMaxFrameBytes = 64 * 1024;
+    static constexpr std::chrono::milliseconds kIdleLimit{5000};
 
+    DeepLinkService(Router &router, QString webAppHost, Clock &clock, QObject *parent = nullptr);
+    // On the system clock.
     DeepLinkService(Router &router, QString webAppHost, QObject *parent = nullptr);
     ~DeepLinkService() override;
 
@@ -57,9 +65,15 @@ public:
     static QCoro::Task<bool> forward(QString socketPath, QString link,
                                      std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
 
+    // Connections being served now.
+    int openConnections() const { return m_open; }
+
 private:
     void serve(QLocalSocket *socket);
 
+    std::unique_ptr<Clock> m_ownClock;
+    Clock &m_clock;
+    int m_open = 0;
     Router &m_router;
     QString m_webAppHost;
     QString m_initialLink;

@@ -19,3 +19,10 @@ public:
 private:
     QString m_message;
 };
+
+// A text of the backend's answer past the length a reader accepts for it (a server name of
+// megabytes): the record is unusable, but unlike a wrong kind it says nothing about the others.
+class ModelTooLongError : public ModelFormatError {
+public:
+    using ModelFormatError::ModelFormatError;
+};

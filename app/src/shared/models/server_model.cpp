@@ -1,14 +1,13 @@
 #include "shared/models/server_model.h"
 
 #include "shared/models/json_fields.h"
+#include "shared/services/country_flags.h"
 
 #include <QCborArray>
 
 using namespace JsonFields;
 
 namespace {
-
-constexpr char32_t kRegionalIndicatorOffset = 127397; // 'A' + this = REGIONAL INDICATOR SYMBOL LETTER A
 
 template <typename V> QString textOr(const V &value, const QString &fallback) {
     return isAbsent(value) ? fallback : textForm(value);
@@ -44,6 +43,27 @@ QCborValue optionalValue(const std::optional<int> &value) {
     return value ? QCborValue(qint64(*value)) : QCborValue(nullptr);
 }
 
+// The longest texts a record may carry; a longer one makes the record unreadable.
+void checkLength(const QString &text, qsizetype limit, const char *name) {
+    if (text.size() > limit)
+        throw ModelTooLongError(QString::fromLatin1(name) +
+                                QStringLiteral(" is longer than %1 characters").arg(limit));
+}
+
+void checkLengths(const ServerModel &s) {
+    checkLength(s.id, ServerModel::kMaxTextLength, "id");
+    checkLength(s.name, ServerModel::kMaxTextLength, "name");
+    checkLength(s.country, ServerModel::kMaxTextLength, "country");
+    checkLength(s.countryCode, ServerModel::kMaxTextLength, "countryCode");
+    checkLength(s.hostname, ServerModel::kMaxHostLength, "hostname");
+    checkLength(s.cdnUrl.value_or(QString()), ServerModel::kMaxHostLength, "cdnUrl");
+    if (s.protocols.size() > ServerModel::kMaxProtocols)
+        throw ModelTooLongError(
+            QStringLiteral("protocols has more than %1 entries").arg(ServerModel::kMaxProtocols));
+    for (const QString &protocol : s.protocols)
+        checkLength(protocol, ServerModel::kMaxTextLength, "protocols");
+}
+
 } // namespace
 
 // Reading rules (the backend sends several spellings, the cache our own records):
@@ -54,7 +74,9 @@ QCborValue optionalValue(const std::optional<int> &value) {
 //   a text is split at "," with blank pieces dropped; any other kind gives none;
 // - cdnUrl: a text; pingMs: "pingMs", else "ping", cut toward zero;
 // - ports: their own key, else the same member of a "ports" object ("standard", "restricted",
-//   "cdn", "hysteria2"), cut toward zero.
+//   "cdn", "hysteria2"), cut toward zero;
+// - a text past its limit (kMaxTextLength, kMaxHostLength for hostname and cdnUrl) or more than
+//   kMaxProtocols protocols makes the record unreadable (ModelTooLongError).
 namespace {
 
 template <typename V> ServerModel readServer(const V &json) {
@@ -79,6 +101,7 @@ template <typename V> ServerModel readServer(const V &json) {
     server.portRestricted = readPort(json, "portRestricted", ports, "restricted");
     server.portCdn = readPort(json, "portCdn", ports, "cdn");
     server.portHysteria2 = readPort(json, "portHysteria2", ports, "hysteria2");
+    checkLengths(server);
     return server;
 }
 
@@ -123,12 +146,7 @@ ServerModel ServerModel::copyWith(std::optional<int> newPingMs) const {
 }
 
 QString ServerModel::flagEmoji() const {
-    if (countryCode.size() != 2)
-        return QStringLiteral("🌐");
-    const QString upper = countryCode.toUpper();
-    const char32_t flag[2] = {char32_t(upper.at(0).unicode()) + kRegionalIndicatorOffset,
-                              char32_t(upper.at(1).unicode()) + kRegionalIndicatorOffset};
-    return QString::fromUcs4(flag, 2);
+    return CountryFlags::emoji(countryCode);
 }
 
 bool ServerModel::sameFields(const ServerModel &o) const {

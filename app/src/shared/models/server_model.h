@@ -38,6 +38,10 @@ struct ServerModel {
 public:
     // A server is healthy while the mean of its CPU and memory load stays below this (percent).
     static constexpr double kHealthyLoadLimit = 85.0;
+    // The longest texts a catalogue record may hold (see fromJson).
+    static constexpr qsizetype kMaxTextLength = 256;
+    static constexpr qsizetype kMaxHostLength = 1024;
+    static constexpr qsizetype kMaxProtocols = 32;
 
     QString id;
     QString name;
@@ -55,7 +59,8 @@ public:
     std::optional<int> portHysteria2;
 
     // Reads a backend answer or a cached record (see the .cpp for the rules). Throws
-    // ModelFormatError when a member that must be a number or a text is of another kind.
+    // ModelFormatError when a member that must be a number or a text is of another kind, and
+    // ModelTooLongError when a text is past its limit.
     static ServerModel fromJson(const QCborMap &json);
     // The same rules over the fast tree (the catalogue answer); a node that is not an object
     // reads like an empty one.

@@ -436,14 +436,22 @@ private slots:
         QCOMPARE(f.engine.statusCalls, polls);
     }
 
-    void killSwitchIsStoredAndPushedAndEngineErrorsAreIgnored() {
+    void killSwitchIsStoredAndPushedAndAnEngineRefusalPutsItBack() {
         ConnectionFixture f;
         ConnectionNotifier &n = f.start();
-        f.engine.killSwitchFails = true;
         runTask(n.setKillSwitch(true));
         QVERIFY(n.status().killSwitchEnabled);
         QCOMPARE(f.prefs->getBool(PrefKey::killSwitch), std::optional<bool>(true));
         QCOMPARE(f.engine.killSwitchCalls.last(), true);
+        // A refusal used to leave "on" on screen and in the store while the engine stayed off.
+        runTask(n.setKillSwitch(false));
+        f.engine.killSwitchFails = true;
+        QSignalSpy refused(&n, &ConnectionNotifier::killSwitchRefused);
+        runTask(n.setKillSwitch(true));
+        QCOMPARE(f.engine.killSwitchCalls.last(), true);
+        QVERIFY(!n.status().killSwitchEnabled);
+        QCOMPARE(f.prefs->getBool(PrefKey::killSwitch), std::optional<bool>(false));
+        QCOMPARE(refused.count(), 1);
     }
 
     void notifierDisposedMidAttemptStopsWithoutTouchingTheEngineAgain() {

@@ -292,6 +292,56 @@ private slots:
                                          "  - VLESS:8443: timed out"));
     }
 
+    // An engine that takes a connect call but never answers it: the protocol fails like a time-out
+    // after its own limit, is torn down, and the next protocol is tried.
+    void silentConnectFailsTheProtocolAfterItsLimit() {
+        Rig rig;
+        rig.vpn.silentProtocols = {QStringLiteral("vlessReality")};
+        rig.vpn.statusScript = [](const Args &a, int) { return state("connected", "10.8.0.9", a.protocol); };
+        const auto info = driveOnClock(
+            rig.clock, rig.chain->connectWithFallback(fullLinks(), {}, {P::VlessReality, P::Hysteria2},
+                                                      server(), [] { return false; }));
+        QCOMPARE(info, (ConnectionInfo{QStringLiteral("10.8.0.9"), QStringLiteral("hysteria2")}));
+        const auto connects = rig.vpn.callsOf(QStringLiteral("connect"));
+        QCOMPARE(connects.size(), 2);
+        QCOMPARE(connects[1].at, 11s); // 10 s for the silent call, then the 1 s pause
+        QCOMPARE(rig.vpn.callsOf(QStringLiteral("disconnect")).first().at, 10s);
+        rig.clock.advance(2h); // let the unanswered call end before the rig goes
+    }
+
+    // With every connect call unanswered the overall budget ends the chain with its own time-out,
+    // whether or not the engine answers the teardown.
+    void silentEngineEndsTheChainWithTheTotalTimeOut_data() {
+        QTest::addColumn<bool>("disconnectAnswers");
+        QTest::addColumn<int>("endsAtMs");
+        QTest::addColumn<QString>("message");
+        // 4 x (10 s + 1 s pause), then wireguard cut by the budget at 50 s.
+        QTest::newRow("teardown answers")
+            << true << 50000 << "Total connection timeout exceeded after 5 attempt(s)";
+        // 3 x (10 s + 3 s teardown limit + 1 s), amneziaWg cut at 50 s, its teardown up to 53 s.
+        QTest::newRow("teardown silent too")
+            << false << 53000 << "Total connection timeout exceeded after 4 attempt(s)";
+    }
+    void silentEngineEndsTheChainWithTheTotalTimeOut() {
+        QFETCH(bool, disconnectAnswers);
+        QFETCH(int, endsAtMs);
+        QFETCH(QString, message);
+        Rig rig;
+        rig.vpn.silentProtocols = {"vlessReality", "hysteria2", "cdn", "amneziaWg", "wireguard"};
+        if (!disconnectAnswers)
+            rig.vpn.disconnectDelay = 1h;
+        const QString failure = failureMessage([&] {
+            driveOnClock(rig.clock, rig.chain->connectWithFallback(
+                                        fullLinks(), {}, FallbackChain::buildStaticFallbackOrder(P::Auto),
+                                        server(), [] { return false; }));
+        });
+        QCOMPARE(failure, message);
+        QCOMPARE(rig.clock.now(), Clock::ms(endsAtMs));
+        QVERIFY(rig.clock.now() <=
+                rig.chain->timings().totalBudget + rig.chain->timings().engineDisconnectLimit);
+        rig.clock.advance(3h);
+    }
+
     void whatReachesTheEngine_data() {
         QTest::addColumn<int>("protocol");
         QTest::addColumn<QString>("material"); // which links the server has

@@ -70,7 +70,7 @@ private slots:
         m_prefs = PreferenceStore::load(m_dir.filePath("prefs.json"));
         m_storage = std::make_unique<StorageService>(*m_prefs, m_secure);
         m_api = ApiService::create(*m_storage, m_realClock, m_sim.baseUrl(), {2s, 2s, 5ms},
-                                   [this] { return m_dir.filePath("docs"); });
+                                   ApiService::CookieFolders{m_dir.filePath("data"), {}});
     }
     void init() {
         m_sim.reset();

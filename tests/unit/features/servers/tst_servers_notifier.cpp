@@ -146,6 +146,45 @@ private slots:
         QVERIFY(f.start().state().hasError());
     }
 
+    // A record with a text past its limit is dropped and logged; it never reaches the stored copy.
+    void recordWithAnOversizedTextIsSkippedAndLogged_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("kept");
+        const QString huge(10 * 1024 * 1024, QLatin1Char('n'));
+        QTest::newRow("10 MB name") << "name" << QJsonValue(huge) << false;
+        QTest::newRow("257-character name") << "name" << QJsonValue(QString(257, QLatin1Char('n'))) << false;
+        QTest::newRow("256-character name") << "name" << QJsonValue(QString(256, QLatin1Char('n'))) << true;
+        QTest::newRow("1025-character host")
+            << "hostname" << QJsonValue(QString(1025, QLatin1Char('h'))) << false;
+        QTest::newRow("1024-character host")
+            << "hostname" << QJsonValue(QString(1024, QLatin1Char('h'))) << true;
+        QTest::newRow("long id") << "id" << QJsonValue(QString(300, QLatin1Char('i'))) << false;
+        QTest::newRow("long cdn address") << "cdnUrl" << QJsonValue(QString(2000, QLatin1Char('c'))) << false;
+        QTest::newRow("thousands of protocols")
+            << "protocols"
+            << QJsonValue(QString(20000, QLatin1Char(',')).replace(QLatin1String(","), QLatin1String("p,")))
+            << false;
+    }
+    void recordWithAnOversizedTextIsSkippedAndLogged() {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, kept);
+        Fixture f;
+        QJsonObject odd = server("x");
+        odd.insert(key, value);
+        f.backend.servers = QJsonArray{server("a"), odd, server("b")};
+        ServersNotifier &n = f.start();
+        QVERIFY(n.state().hasData());
+        const QStringList expected = kept ? QStringList{"a", "x", "b"} : QStringList{"a", "b"};
+        QCOMPARE(ids(n.state().servers()), expected);
+        QCOMPARE(f.backend.stored->size(), expected.size());
+        bool logged = false;
+        for (const LogEntry &e : DebugLog::instance().entries())
+            logged = logged || e.message.contains(QStringLiteral("Servidor omitido"));
+        QCOMPARE(logged, !kept);
+    }
+
     void failedProbeKeepsTheBackendsPing() {
         Fixture f;
         QJsonObject withPing = server("a");

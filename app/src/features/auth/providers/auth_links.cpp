@@ -2,15 +2,15 @@
 
 #include "core/config/endpoints.h"
 #include "core/scope/app_scope.h"
-
-#include <QDesktopServices>
+#include "shared/services/link_opener.h"
 
 AuthLinks::AuthLinks(QUrl siteUrl, Opener opener)
     : m_siteUrl(std::move(siteUrl)), m_opener(std::move(opener)) {}
 
 std::unique_ptr<AuthLinks> AuthLinks::provide(AppScope &scope) {
+    LinkOpener &links = scope.get<LinkOpener>();
     return std::make_unique<AuthLinks>(scope.get<Endpoints>().siteUrl,
-                                       [](const QUrl &url) { return QDesktopServices::openUrl(url); });
+                                       [&links](const QUrl &url) { return links.open(url); });
 }
 
 QUrl AuthLinks::pageUrl(const QString &path) const {
@@ -35,7 +35,7 @@ bool AuthLinks::openPrivacy() {
 bool AuthLinks::open(const QString &path) {
     const QUrl url = pageUrl(path);
     // Only web pages: a mistyped setting must not make the desktop run some other handler.
-    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http") || url.host().isEmpty())
+    if (!LinkOpener::isWebLink(url))
         return false;
     return m_opener(url);
 }

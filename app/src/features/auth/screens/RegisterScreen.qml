@@ -31,7 +31,8 @@ Item {
                 || passwordField.errorText.length > 0 || confirmationField.errorText.length > 0)
             return
         if (!termsAccepted) {
-            snackbar.show("Acepta los Términos de Servicio para continuar.")
+            // The sign-in screens' fixed dark look: a grey bar.
+            SnackbarQueue.show("Acepta los Términos de Servicio para continuar.", { background: "#3A3A4A" })
             return
         }
         root.forceActiveFocus()
@@ -331,10 +332,5 @@ Item {
                 }
             }
         }
-    }
-
-    AuthSnackbar {
-        id: snackbar
-        objectName: "registerSnackbar"
     }
 }

@@ -1,6 +1,8 @@
 #include "features/servers/providers/server_repository.h"
 
 #include "features/servers/providers/servers_backend.h"
+#include "shared/models/model_format_error.h"
+#include "core/log/debug_log.h"
 
 #include <stdexcept>
 #include <vector>
@@ -34,7 +36,13 @@ QCoro::Task<QList<ServerModel>> ServerRepository::fetchAndPing() {
     for (const QCborValue &entry : entries) {
         if (!entry.isMap())
             throw std::runtime_error("server entry is not a JSON object");
-        servers.append(ServerModel::fromJson(entry.toMap()));
+        try {
+            servers.append(ServerModel::fromJson(entry.toMap()));
+        } catch (const ModelTooLongError &e) {
+            // One oversized record is dropped, never stored; the rest of the catalogue stands.
+            DebugLog::instance().error(QStringLiteral("SERVERS"),
+                                       QStringLiteral("Servidor omitido: registro no válido"), e);
+        }
     }
 
     // All probes at once: the slowest one bounds the fetch, not their sum.

@@ -1,0 +1,70 @@
+import QtQuick
+import Qorvane.App
+
+// The server list while it loads: six equal, non-scrolling rows of placeholders. Fill the list's
+// area with it; it lays out only the rows that fit.
+//
+//   ShimmerServerList { anchors.fill: parent; visible: servers.loading }
+Item {
+    id: root
+
+    readonly property int rowCount: 6
+    readonly property real rowHeight: 88
+    property real spacing: 10
+    property real padding: 16
+    // Rows that fit the height (at least one).
+    readonly property int fitting: Math.max(1, Math.min(rowCount,
+        Math.floor((height - 2 * padding + spacing) / (rowHeight + spacing))))
+
+    clip: true
+    Accessible.role: Accessible.Indicator
+    Accessible.name: Strings.tr("loading")
+
+    Column {
+        x: root.padding
+        y: root.padding
+        width: root.width - 2 * root.padding
+        spacing: root.spacing
+
+        Repeater {
+            model: root.rowCount
+            delegate: Rectangle {
+                objectName: "shimmerServerRow"
+                width: parent.width
+                height: root.rowHeight
+                radius: 16
+                color: Theme.card
+                // Rows that do not fit are not drawn (nor do their placeholders sweep).
+                visible: index < root.fitting
+
+                Row {
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 14
+
+                    ShimmerPlaceholder {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 46; height: 46; radius: 23
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 46 - right.width - 2 * parent.spacing
+                        spacing: 8
+                        ShimmerPlaceholder { width: 120; height: 14 }
+                        ShimmerPlaceholder { width: 80; height: 10 }
+                        ShimmerPlaceholder { width: 140; height: 3; radius: 1.5 }
+                    }
+                    Column {
+                        id: right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 36
+                        spacing: 8
+                        ShimmerPlaceholder { anchors.right: parent.right; width: 22; height: 22; radius: 11 }
+                        ShimmerPlaceholder { anchors.right: parent.right; width: 36; height: 12 }
+                    }
+                }
+            }
+        }
+    }
+}
