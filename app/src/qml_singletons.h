@@ -18,7 +18,12 @@
 #include "features/connection/stats_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
 #include "features/servers/models/server_list_model.h"
+#include "features/servers/providers/favorites_notifier.h"
+#include "features/servers/providers/server_ping_notifier.h"
+#include "features/servers/providers/server_recommendation_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "features/servers/widgets/server_load.h"
+#include "features/settings/providers/settings_actions.h"
 #include "features/settings/providers/settings_labels.h"
 #include "features/settings/providers/settings_mode_notifier.h"
 #include "features/settings/providers/settings_notifier.h"
@@ -331,4 +336,53 @@ struct SnackbarQueueSingleton {
     QML_SINGLETON
 public:
     static SnackbarQueue *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SnackbarQueue>(); }
+};
+
+struct FavoritesSingleton {
+    Q_GADGET
+    QML_FOREIGN(FavoritesNotifier)
+    QML_NAMED_ELEMENT(Favorites)
+    QML_SINGLETON
+public:
+    static FavoritesNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<FavoritesNotifier>();
+    }
+};
+
+struct ServerPingsSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerPingNotifier)
+    QML_NAMED_ELEMENT(ServerPings)
+    QML_SINGLETON
+public:
+    static ServerPingNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ServerPingNotifier>();
+    }
+};
+
+struct ServerRecommendationSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerRecommendationNotifier)
+    QML_NAMED_ELEMENT(ServerRecommendation)
+    QML_SINGLETON
+public:
+    static ServerRecommendationNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ServerRecommendationNotifier>();
+    }
+};
+
+struct SettingsActionsSingleton {
+    Q_GADGET
+    QML_FOREIGN(SettingsActions)
+    QML_NAMED_ELEMENT(SettingsActions)
+    QML_SINGLETON
+public:
+    static SettingsActions *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SettingsActions>(); }
+};
+
+struct ServerLoadSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerLoad)
+    QML_NAMED_ELEMENT(ServerLoad)
+    QML_SINGLETON
 };

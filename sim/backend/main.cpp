@@ -27,10 +27,11 @@ void registerPublicRoutes(SimContext &ctx);
 void registerCatalogueRoutes(SimContext &ctx);
 void registerAuthRoutes(SimContext &ctx);
 void registerAccountRoutes(SimContext &ctx);
+void registerPingRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
     registerControlRoutes, registerPublicRoutes,  registerCatalogueRoutes,
-    registerAuthRoutes,    registerAccountRoutes,
+    registerAuthRoutes,    registerAccountRoutes, registerPingRoutes,
 };
 
 int main(int argc, char **argv) {

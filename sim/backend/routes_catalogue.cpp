@@ -1,6 +1,7 @@
 // The server catalogue and a server's connection links for the signed-in device.
 //
-//   GET /api/extension/servers                     -> {"servers": [...]}   (session required)
+//   GET /api/extension/servers                     -> {"servers": [...]}   (session required;
+//                                                      each portStandard leads to its ping target)
 //   GET /api/dashboard/devices/links?credentialId=&serverId=
 //        -> the server's links object; 401 without a live session, 403 for a credential that is not
 //           the session account's,
@@ -8,6 +9,7 @@
 
 #include "sim_context.h"
 #include "sim_demo.h"
+#include "sim_ping_targets.h"
 
 namespace {
 // The credential of the request's live session: from the sign-in area when it is registered,
@@ -25,7 +27,7 @@ void registerCatalogueRoutes(SimContext &ctx) {
     ctx.route("GET", "/api/extension/servers", [&ctx](const SimRequest &req) {
         if (!sessionCredential(ctx, req))
             return SimResponse::error(401, QStringLiteral("Unauthorized"));
-        return SimResponse::json(ctx.fixtureJson("servers.json"));
+        return SimResponse::json(simpings::withPingTargets(ctx.fixtureJson("servers.json")));
     });
     ctx.route("GET", "/api/dashboard/devices/links", [&ctx](const SimRequest &req) {
         const std::optional<QString> sessionCred = sessionCredential(ctx, req);

@@ -3,10 +3,12 @@ import QtQuick.Templates as T
 import Qorvane.App
 
 // The theme's buttons: kind "raised" (accent fill), "outlined" (accent border) or "text".
-// Raised and outlined take the full width offered and are at least 52 px high.
+// Raised and outlined take the full width offered and are at least 52 px high. `accent` colours
+// the fill, border and text (blue unless a screen asks for another, e.g. a destructive red).
 T.Button {
     id: control
     property string kind: "raised"
+    property color accent: "#3B82F6"
     readonly property bool raised: kind === "raised"
     readonly property bool outlined: kind === "outlined"
 
@@ -31,17 +33,17 @@ T.Button {
         font.pixelSize: control.kind === "text" ? 15 : 16
         font.weight: control.kind === "text" ? Font.Medium : Font.DemiBold
         font.letterSpacing: control.kind === "text" ? 0 : 0.2
-        color: !control.enabled ? Theme.current.secondaryText : control.raised ? "white" : "#3B82F6"
+        color: !control.enabled ? Theme.current.secondaryText : control.raised ? "white" : control.accent
         Behavior on color { ColorAnimation { duration: 250 } }
     }
 
     background: Rectangle {
         radius: 14
-        color: control.raised ? (control.enabled ? (control.down ? Qt.darker("#3B82F6", 1.1) : "#3B82F6")
+        color: control.raised ? (control.enabled ? (control.down ? Qt.darker(control.accent, 1.1) : control.accent)
                                                  : Theme.current.fixedBorder)
-                              : (control.down ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.10) : "transparent")
+                              : (control.down ? Qt.rgba(control.accent.r, control.accent.g, control.accent.b, 0.10) : "transparent")
         border.width: control.outlined ? 1.5 : 0
-        border.color: "#3B82F6"
+        border.color: control.accent
         Behavior on color { ColorAnimation { duration: 250 } }
     }
 }

@@ -10,6 +10,14 @@ T.Dialog {
     anchors.centerIn: parent
     padding: 24
     width: Math.min(parent ? parent.width - 48 : 400, 400)
+    // The template sizes nothing itself: without these the dialog is 0 px high and a footer
+    // lands above the title.
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding, implicitHeaderWidth, implicitFooterWidth)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding
+                             + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
+                             + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
 
     background: Rectangle {
         radius: 16

@@ -57,6 +57,8 @@ Item {
             placeholderText: field.floated || field.label.length === 0 ? field.hint : ""
             placeholderTextColor: Theme.current.secondaryText
             background: null
+            // The field that takes focus is named by its label too, hidden password or not.
+            Accessible.name: field.label
         }
     }
     Text {

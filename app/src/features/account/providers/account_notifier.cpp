@@ -380,26 +380,30 @@ void AccountNotifier::refresh() {
     spawn(fetchAll(), kTag);
 }
 
-void AccountNotifier::saveName(const QString &name) {
+int AccountNotifier::saveName(const QString &name) {
+    const int serial = ++m_lastSerial;
     spawn(
-        [](QPointer<AccountNotifier> self, QString name) -> QCoro::Task<> {
+        [](QPointer<AccountNotifier> self, QString name, int serial) -> QCoro::Task<> {
             auto saving = self->updateName(name);
             const bool ok = co_await std::move(saving);
             if (self)
-                emit self->nameSaved(ok, ok ? QString() : AccountTexts::kNameFailed);
-        }(this, name),
+                emit self->nameSaved(serial, ok, ok ? QString() : AccountTexts::kNameFailed);
+        }(this, name, serial),
         kTag);
+    return serial;
 }
 
-void AccountNotifier::submitPasswordChange(const QString &currentPassword, const QString &newPassword) {
+int AccountNotifier::submitPasswordChange(const QString &currentPassword, const QString &newPassword) {
+    const int serial = ++m_lastSerial;
     spawn(
-        [](QPointer<AccountNotifier> self, QString current, QString next) -> QCoro::Task<> {
+        [](QPointer<AccountNotifier> self, QString current, QString next, int serial) -> QCoro::Task<> {
             auto changing = self->changePassword(current, next);
             const std::optional<QString> failure = co_await std::move(changing);
             if (self)
-                emit self->passwordChangeFinished(failure.value_or(QString()));
-        }(this, currentPassword, newPassword),
+                emit self->passwordChangeFinished(serial, failure.value_or(QString()));
+        }(this, currentPassword, newPassword, serial),
         kTag);
+    return serial;
 }
 
 void AccountNotifier::deleteAndSignOut() {

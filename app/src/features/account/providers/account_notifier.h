@@ -84,18 +84,19 @@ public:
 
     // For QML: each starts the command above and returns at once.
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE void saveName(const QString &name);
-    Q_INVOKABLE void submitPasswordChange(const QString &currentPassword, const QString &newPassword);
+    // Each returns the serial its answer signal carries, so a view answers only its own request.
+    Q_INVOKABLE int saveName(const QString &name);
+    Q_INVOKABLE int submitPasswordChange(const QString &currentPassword, const QString &newPassword);
     Q_INVOKABLE void deleteAndSignOut();
     Q_INVOKABLE void signOut();
 
 signals:
     void changed();
     void signingOutChanged();
-    // `error` is the state's message on failure, empty on success.
-    void nameSaved(bool ok, const QString &error);
+    // `error` is the failure's message, empty on success.
+    void nameSaved(int serial, bool ok, const QString &error);
     // Empty on success, else the text to show.
-    void passwordChangeFinished(const QString &error);
+    void passwordChangeFinished(int serial, const QString &error);
     void deletionFinished(bool ok, const QString &error);
     void signOutFailed(const QString &message);
 
@@ -119,4 +120,5 @@ private:
     // Raised at each change of user: work started for an earlier person leaves the state alone.
     quint64 m_generation = 0;
     bool m_signingOut = false;
+    int m_lastSerial = 0;
 };

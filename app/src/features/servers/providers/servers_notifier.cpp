@@ -5,6 +5,7 @@
 #include "data/services/preference_store.h"
 #include "data/services/prefs.h"
 #include "data/services/tcp_prober.h"
+#include "features/servers/providers/server_probes.h"
 #include "features/servers/providers/server_repository.h"
 #include "features/servers/providers/servers_backend.h"
 
@@ -21,7 +22,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("SERVERS");
-constexpr int kDefaultProbePort = 443;
 const QString kExcludedCountry = QStringLiteral("RU");
 
 QString failureText(const std::exception_ptr &failure) {
@@ -107,6 +107,10 @@ void ServersNotifier::refresh() {
 
 void ServersNotifier::toggleFavoriteOf(const QString &serverId) {
     spawn(toggleFavorite(serverId), kTag);
+}
+
+void ServersNotifier::setFavoriteOf(const QString &serverId, bool wanted) {
+    spawn(setFavorite(serverId, wanted), kTag);
 }
 
 QCoro::Task<> ServersNotifier::refreshServers() {
@@ -237,25 +241,32 @@ QCoro::Task<> ServersNotifier::addToRecent(QString serverId) {
     co_await std::move(write);
 }
 
+// The favourites are one set, mirrored by the preference; the server sheet's store changes it only
+// through here. Each change starts from what is stored now, so a value another run or an older
+// build left (a list, or the JSON text of one) keeps its entries.
+QStringList ServersNotifier::storedFavorites() const {
+    QStringList ids = readIds(prefKey(Prefs::favoriteServers)).value_or(m_favoriteIds);
+    ids.removeDuplicates();
+    return ids;
+}
+
 QCoro::Task<> ServersNotifier::toggleFavorite(QString serverId) {
-    // The server sheet's favourites store writes the same key; start from what is stored now so
-    // that neither writer drops the other's entries.
-    const QString key = prefKey(Prefs::favoriteServers);
-    QStringList next = readIds(key).value_or(m_favoriteIds);
-    next.removeDuplicates();
-    if (next.contains(serverId))
-        next.removeAll(serverId);
-    else
+    const bool wanted = !storedFavorites().contains(serverId);
+    auto change = setFavorite(serverId, wanted);
+    co_await std::move(change);
+}
+
+QCoro::Task<> ServersNotifier::setFavorite(QString serverId, bool wanted) {
+    QStringList next = storedFavorites();
+    if (wanted == next.contains(serverId) && next == m_favoriteIds)
+        co_return;
+    next.removeAll(serverId);
+    if (wanted)
         next.append(serverId);
     m_favoriteIds = next;
     emit changed();
-    auto write = writeIds(key, next);
+    auto write = writeIds(prefKey(Prefs::favoriteServers), next);
     co_await std::move(write);
-}
-
-QCoro::Task<std::optional<int>> ServersNotifier::tcpPing(QString host, int port) {
-    auto probe = m_prober.connectTime(host, port, m_timings.tcpPingLimit);
-    co_return co_await std::move(probe);
 }
 
 QCoro::Task<std::optional<ServerModel>> ServersNotifier::selectBestServer() {
@@ -267,10 +278,12 @@ QCoro::Task<std::optional<ServerModel>> ServersNotifier::selectBestServer() {
         co_return std::nullopt;
     const QList<ServerModel> servers = *list;
 
-    std::vector<QCoro::Task<std::optional<int>>> probes;
-    probes.reserve(servers.size());
+    QList<ProbeTarget> targets;
+    targets.reserve(servers.size());
     for (const ServerModel &s : servers)
-        probes.push_back(tcpPing(s.hostname, s.portStandard.value_or(kDefaultProbePort)));
+        targets.append(ProbeTarget::of(s));
+    auto pass = probeAll(m_prober, std::move(targets), m_timings.tcpPingLimit, m_timings.probesAtOnce);
+    const QList<std::optional<int>> results = co_await std::move(pass);
     QHash<QString, int> times;
     struct Candidate {
         ServerModel server;
@@ -278,7 +291,7 @@ QCoro::Task<std::optional<ServerModel>> ServersNotifier::selectBestServer() {
     };
     std::vector<Candidate> candidates;
     for (qsizetype i = 0; i < servers.size(); ++i) {
-        const std::optional<int> ms = co_await std::move(probes[size_t(i)]);
+        const std::optional<int> ms = results[i];
         if (!ms)
             continue;
         times.insert(servers[i].id, *ms);

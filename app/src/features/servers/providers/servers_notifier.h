@@ -26,6 +26,8 @@ struct ServersTimings {
     std::chrono::milliseconds listFreshness{std::chrono::seconds(300)};
     std::chrono::milliseconds bestServerMemo{std::chrono::seconds(300)};
     std::chrono::milliseconds tcpPingLimit{std::chrono::seconds(5)};
+    // Probes open at the same time during one best-server choice.
+    int probesAtOnce = 64;
 };
 
 // The server catalogue: the list (from the stored copy, the in-memory repository, the backend),
@@ -59,12 +61,16 @@ public:
     // Never fail: the change is kept and stored whatever form the list is in.
     QCoro::Task<> addToRecent(QString serverId) override;
     QCoro::Task<> toggleFavorite(QString serverId);
+    // Makes the id a favourite or not, whatever it was: a star shows what it will become, so two
+    // taps racing each other cannot flip it back.
+    QCoro::Task<> setFavorite(QString serverId, bool wanted);
     // The fastest answering server outside "RU" (ties by load), else the least-loaded healthy one;
     // nothing when the list is empty or not loaded. Reused for the memo window.
     QCoro::Task<std::optional<ServerModel>> selectBestServer() override;
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void toggleFavoriteOf(const QString &serverId);
+    Q_INVOKABLE void setFavoriteOf(const QString &serverId, bool wanted);
 
 signals:
     void changed();
@@ -75,7 +81,7 @@ private:
     std::optional<QStringList> readIds(const QString &key) const;
     QCoro::Task<> writeIds(QString key, QStringList ids);
     QCoro::Task<std::optional<QList<ServerModel>>> readStoredCopy();
-    QCoro::Task<std::optional<int>> tcpPing(QString host, int port);
+    QStringList storedFavorites() const;
     void publish(ServerListState next);
 
     ServersBackend &m_backend;
