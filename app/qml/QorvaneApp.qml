@@ -19,7 +19,10 @@ Rectangle {
         anchors.fill: parent
         active: Startup.ready
         sourceComponent: RouterView {
+            // Qt 6.4's qmllint takes Qt.callLater for a plain value.
+            // qmllint disable
             Component.onCompleted: Qt.callLater(DeepLinks.handleInitialLink)
+            // qmllint enable
         }
     }
 

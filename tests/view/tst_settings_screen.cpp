@@ -118,7 +118,8 @@ private:
             const qreal top = item->mapToScene(QPointF(0, 0)).y();
             if (top >= 0 && top + item->height() <= view->height())
                 return;
-            const qreal y = item->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+            const qreal y =
+                item->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
             flick->setProperty("contentY", std::max(0.0, y - 100));
             QTest::qWait(50);
         }
@@ -145,10 +146,13 @@ private slots:
         Fixture f;
         QVERIFY(f.showSettings());
         QVERIFY(f.visible(QStringLiteral("languageRow")));
-        QCOMPARE(f.text(QStringLiteral("languageRow"), QStringLiteral("tileSubtitle")), QStringLiteral("English"));
-        QCOMPARE(f.text(QStringLiteral("themeRow"), QStringLiteral("tileSubtitle")), AppStrings::get("dark", "en"));
+        QCOMPARE(f.text(QStringLiteral("languageRow"), QStringLiteral("tileSubtitle")),
+                 QStringLiteral("English"));
+        QCOMPARE(f.text(QStringLiteral("themeRow"), QStringLiteral("tileSubtitle")),
+                 AppStrings::get("dark", "en"));
         QVERIFY(f.visible(QStringLiteral("aboutAppRow")));
-        QVERIFY(f.text(QStringLiteral("aboutAppRow"), QStringLiteral("tileSubtitle")).startsWith(QLatin1Char('v')));
+        QVERIFY(f.text(QStringLiteral("aboutAppRow"), QStringLiteral("tileSubtitle"))
+                    .startsWith(QLatin1Char('v')));
         QVERIFY(!f.visible(QStringLiteral("killSwitchRow")));
         QCOMPARE(f.text(QStringLiteral("advancedBanner"), QStringLiteral("bannerText")),
                  AppStrings::get("showAdvancedOptions", "en"));
@@ -219,7 +223,8 @@ private slots:
         QCOMPARE(f.text(QStringLiteral("dnsRow"), QStringLiteral("tileSubtitle")),
                  AppStrings::get("feedbackDnsQorvane", "en"));
         QVERIFY(!f.in(QStringLiteral("dnsRow"), QStringLiteral("tileBadge"))->isVisible());
-        QCOMPARE(f.text(QStringLiteral("protocolRow"), QStringLiteral("tileSubtitle")), QStringLiteral("Hysteria2"));
+        QCOMPARE(f.text(QStringLiteral("protocolRow"), QStringLiteral("tileSubtitle")),
+                 QStringLiteral("Hysteria2"));
         QVERIFY(!f.in(QStringLiteral("protocolRow"), QStringLiteral("tileBadge"))->isVisible());
 
         runTask(f.scope.get<SettingsNotifier>().setProtocol(QStringLiteral("Auto")));

@@ -3,6 +3,7 @@ import Qorvane.App
 
 // The page for a location outside the route table (an old link, a mistyped deep link).
 Rectangle {
+    id: page
     objectName: "notFoundPage"
     property string location
     color: Theme.current.pageBackground
@@ -20,7 +21,7 @@ Rectangle {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: parent.parent.location
+            text: page.location
             textFormat: Text.PlainText
             color: Theme.current.secondaryText
             font.family: Theme.fontFamily

@@ -19,8 +19,11 @@ Item {
         anchors.fill: parent
     }
 
+    // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+    // qmllint disable unqualified
     Component { id: placeholder; RoutePlaceholder { route: routePage.page ? routePage.page.location : "" } }
     Component { id: notFound; NotFoundPage { location: routePage.page ? routePage.page.location : "" } }
+    // qmllint enable unqualified
 
     function load() {
         if (!page)

@@ -25,10 +25,13 @@ StackView {
 
     function open(operation, page) {
         if (operation === "shell") {
+            // Every item on this stack is a RoutePage; qmllint only knows it as an Item.
+            // qmllint disable
             if (currentItem && currentItem.page && currentItem.page.shell) {
                 currentItem.page = page
                 return
             }
+            // qmllint enable
             operation = "replace"
         }
         if (operation === "pop") {

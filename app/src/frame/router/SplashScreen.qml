@@ -9,7 +9,7 @@ Item {
     id: splash
     objectName: "splashScreen"
 
-    property real logoScale: 0
+    property real logoScale
     property real textOpacity: 0
     property real loaderProgress: 0
 
@@ -50,7 +50,7 @@ Item {
                 radius: 50
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: "#3B82F6" }
+                    GradientStop { position: 0.0; color: Theme.current.primary }
                     GradientStop { position: 1.0; color: "#2563EB" }
                 }
                 QorIcon {
@@ -109,8 +109,8 @@ Item {
             radius: 2
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "#3B82F6" }
-                GradientStop { position: 1.0; color: "#8B5CF6" }
+                GradientStop { position: 0.0; color: Theme.current.primary }
+                GradientStop { position: 1.0; color: Theme.current.secondary }
             }
         }
     }

@@ -22,10 +22,14 @@ Rectangle {
 
     Row {
         anchors.fill: parent
+        // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+        // qmllint disable unqualified
         Repeater {
             model: bar.entries
             Item {
                 id: tab
+                required property var modelData
+                required property int index
                 objectName: "bottomTab:" + modelData.path
                 readonly property bool selected: index === bar.currentIndex
                 width: bar.width / bar.entries.length
@@ -52,7 +56,7 @@ Rectangle {
                         id: plainIcon
                         QorIcon {
                             name: tab.selected ? modelData.activeIcon : modelData.icon
-                            color: tab.selected ? "#3B82F6" : Theme.current.secondaryText
+                            color: tab.selected ? Theme.current.primary : Theme.current.secondaryText
                         }
                     }
                     Component {
@@ -60,7 +64,7 @@ Rectangle {
                         HomeIconWithDot {
                             size: 24
                             iconName: tab.selected ? modelData.activeIcon : modelData.icon
-                            iconColor: tab.selected ? "#3B82F6" : Theme.current.secondaryText
+                            iconColor: tab.selected ? Theme.current.primary : Theme.current.secondaryText
                             connectionState: bar.connectionState
                             ringColor: Theme.current.navigationBackground
                         }
@@ -71,12 +75,13 @@ Rectangle {
                     anchors.top: indicator.bottom
                     anchors.topMargin: 4
                     text: Strings.tr(modelData.label)
-                    color: tab.selected ? "#3B82F6" : Theme.current.secondaryText
+                    color: tab.selected ? Theme.current.primary : Theme.current.secondaryText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: tab.selected ? Font.DemiBold : Font.Normal
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

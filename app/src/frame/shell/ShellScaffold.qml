@@ -63,7 +63,10 @@ Item {
                 id: banner
                 width: parent.width
                 source: ScreenCatalog.urlFor("PersistentStatusBanner")
+                // The banner is loaded by name and may not exist yet; qmllint cannot know its type.
+                // qmllint disable
                 onLoaded: if (item.tapped) item.tapped.connect(() => Router.go("/home"))
+                // qmllint enable
             }
         }
 

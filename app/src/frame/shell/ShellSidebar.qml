@@ -41,7 +41,7 @@ Rectangle {
                     radius: 10
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: "#3B82F6" }
+                        GradientStop { position: 0.0; color: Theme.current.primary }
                         GradientStop { position: 1.0; color: "#2563EB" }
                     }
                     QorIcon { anchors.centerIn: parent; name: "vpn_lock"; size: 20; color: "white" }
@@ -58,9 +58,13 @@ Rectangle {
             }
         }
         Item { width: 1; height: 8 }
+        // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+        // qmllint disable unqualified
         Repeater {
             model: sidebar.mainEntries
             ShellSidebarTile {
+                required property var modelData
+                required property int index
                 width: sidebar.width
                 path: modelData.path
                 label: Strings.tr(modelData.label)
@@ -86,6 +90,7 @@ Rectangle {
         Repeater {
             model: sidebar.extraEntries
             ShellSidebarTile {
+                required property var modelData
                 width: sidebar.width
                 path: modelData.path
                 label: Strings.tr(modelData.label)
@@ -95,6 +100,7 @@ Rectangle {
                 onTapped: sidebar.navigate(modelData.path)
             }
         }
+        // qmllint enable unqualified
     }
 
     Row {

@@ -61,24 +61,27 @@ Item {
             width: 3
             height: 18
             radius: 2
-            color: "#3B82F6"
+            color: Theme.current.primary
         }
     }
 
+    // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+    // qmllint disable unqualified
     Component {
         id: plainIcon
         QorIcon {
             name: tile.selected ? tile.activeIcon : tile.icon
             size: 22
-            color: tile.selected ? "#3B82F6" : "#AAAAAC"
+            color: tile.selected ? Theme.current.primary : "#AAAAAC"
         }
     }
     Component {
         id: homeIcon
         HomeIconWithDot {
             iconName: tile.selected ? tile.activeIcon : tile.icon
-            iconColor: tile.selected ? "#3B82F6" : "#AAAAAC"
+            iconColor: tile.selected ? Theme.current.primary : "#AAAAAC"
             connectionState: tile.connectionState
         }
     }
+    // qmllint enable unqualified
 }

@@ -68,10 +68,16 @@ T.Popup {
     }
 
     T.Overlay.modal: Rectangle {
+        // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+        // qmllint disable unqualified
         color: Qt.rgba(0, 0, 0, 0.5 * (1 - sheet.slide))
+        // qmllint enable unqualified
     }
 
+    // The id names a part the file uses below; it makes the assignment immediate, as intended.
+    // qmllint disable deferred-property-id
     background: Rectangle {
+    // qmllint enable deferred-property-id
         objectName: "bottomSheetPanel"
         color: sheet.panelColor
         radius: sheet.cornerRadius
@@ -125,7 +131,9 @@ T.Popup {
         easing.type: Easing.OutCubic
     }
 
+    // qmllint disable deferred-property-id
     contentItem: Flickable {
+    // qmllint enable deferred-property-id
         id: flick
         objectName: "bottomSheetFlickable"
         clip: true
@@ -166,7 +174,10 @@ T.Popup {
     }
 
     Shortcut {
+        // Qt 6.4's qmllint does not know the StandardKey names.
+        // qmllint disable unqualified
         sequences: [StandardKey.Back, "Back"]
+        // qmllint enable unqualified
         enabled: sheet.opened && sheet.dismissible
         onActivated: sheet.close()
     }

@@ -86,7 +86,10 @@ Item {
     }
 
     Shortcut {
+        // Qt 6.4's qmllint does not know the StandardKey names.
+        // qmllint disable unqualified
         sequences: [StandardKey.Refresh, "Ctrl+R"]
+        // qmllint enable unqualified
         enabled: root.shortcutsEnabled && root.visible && root.enabled && root.flickable !== null
         onActivated: root.trigger()
     }

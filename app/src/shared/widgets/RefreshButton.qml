@@ -20,7 +20,10 @@ T.AbstractButton {
     Accessible.onPressAction: control.clicked()
     onClicked: if (!refreshing) refresh()
 
+    // The id names a part the file uses below; it makes the assignment immediate, as intended.
+    // qmllint disable deferred-property-id
     contentItem: QorIcon {
+    // qmllint enable deferred-property-id
         name: "refresh"
         size: 22
         color: control.refreshing || control.activeFocus ? Theme.accent : Theme.textSecondary

@@ -19,7 +19,7 @@ Rectangle {
                                  && Window.window.visibility !== Window.Minimized
     readonly property bool sweeping: sweep.running
     // 0 … 1: where the centre of the band is, across the block.
-    property real phase: 0
+    property real phase
 
     implicitWidth: parent ? parent.width : 0
     implicitHeight: 14

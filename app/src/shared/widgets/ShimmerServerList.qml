@@ -26,9 +26,12 @@ Item {
         width: root.width - 2 * root.padding
         spacing: root.spacing
 
+        // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+        // qmllint disable unqualified
         Repeater {
             model: root.rowCount
             delegate: Rectangle {
+                required property int index
                 objectName: "shimmerServerRow"
                 width: parent.width
                 height: root.rowHeight
@@ -66,5 +69,6 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

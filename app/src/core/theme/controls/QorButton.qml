@@ -8,7 +8,7 @@ import Qorvane.App
 T.Button {
     id: control
     property string kind: "raised"
-    property color accent: "#3B82F6"
+    property color accent: Theme.current.primary
     readonly property bool raised: kind === "raised"
     readonly property bool outlined: kind === "outlined"
 

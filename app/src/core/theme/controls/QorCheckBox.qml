@@ -5,8 +5,8 @@ import Qorvane.App
 // The theme's check box: accent fill with a white mark when checked, a 1.5 px outline otherwise.
 T.CheckBox {
     id: control
-    implicitWidth: 20 + (text.length > 0 ? spacing + label.implicitWidth : 0)
-    implicitHeight: Math.max(24, label.implicitHeight)
+    implicitWidth: 20 + (text.length > 0 ? spacing + contentItem.implicitWidth : 0)
+    implicitHeight: Math.max(24, contentItem.implicitHeight)
     spacing: 8
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
@@ -18,7 +18,7 @@ T.CheckBox {
         height: 20
         anchors.verticalCenter: parent.verticalCenter
         radius: 4
-        color: control.checked ? "#3B82F6" : "transparent"
+        color: control.checked ? Theme.current.primary : "transparent"
         border.width: control.checked ? 0 : 1.5
         border.color: Theme.current.fixedBorder
         QorIcon {
@@ -30,7 +30,6 @@ T.CheckBox {
         }
     }
     contentItem: Text {
-        id: label
         leftPadding: control.indicator.width + control.spacing
         text: control.text
         verticalAlignment: Text.AlignVCenter

@@ -25,7 +25,7 @@ T.ItemDelegate {
             visible: control.iconName.length > 0
             anchors.verticalCenter: parent.verticalCenter
             name: control.iconName
-            color: control.selected ? "#3B82F6" : Theme.current.secondaryText
+            color: control.selected ? Theme.current.primary : Theme.current.secondaryText
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
@@ -34,14 +34,14 @@ T.ItemDelegate {
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.Medium
-                color: control.selected ? "#3B82F6" : Theme.current.primaryText
+                color: control.selected ? Theme.current.primary : Theme.current.primaryText
             }
             Text {
                 visible: control.subtitle.length > 0
                 text: control.subtitle
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
-                color: control.selected ? "#3B82F6" : Theme.current.secondaryText
+                color: control.selected ? Theme.current.primary : Theme.current.secondaryText
             }
         }
     }

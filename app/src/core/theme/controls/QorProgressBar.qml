@@ -13,7 +13,7 @@ T.ProgressBar {
             width: control.indeterminate ? parent.width / 3 : control.visualPosition * parent.width
             height: parent.height
             radius: 2
-            color: "#3B82F6"
+            color: Theme.current.primary
         }
     }
 }

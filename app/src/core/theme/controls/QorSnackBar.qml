@@ -9,7 +9,7 @@ Rectangle {
     property string text
     property string actionText
     property string iconName
-    property color backgroundColor: Theme.isDark ? "#242436" : "#0D0D1A"
+    property color backgroundColor: Theme.current.snackBarBackground
     property int duration: 4000
     // Off: whoever drives it decides when it hides (also after the action).
     property bool selfTimed: true
@@ -78,7 +78,7 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: "#8B5CF6"
+            color: Theme.current.secondary
             activeFocusOnTab: visible
             Accessible.role: Accessible.Button
             Accessible.name: text
@@ -96,7 +96,7 @@ Rectangle {
                 color: "transparent"
                 radius: 8
                 border.width: 2
-                border.color: "#8B5CF6"
+                border.color: Theme.current.secondary
             }
         }
     }

@@ -17,7 +17,7 @@ T.Switch {
         width: 52
         height: 32
         radius: 16
-        color: control.checked ? "#3B82F6" : Theme.current.fixedBorder
+        color: control.checked ? Theme.current.primary : Theme.current.fixedBorder
         Behavior on color { ColorAnimation { duration: 150 } }
         Rectangle {
             width: control.checked ? 24 : 16

@@ -18,7 +18,7 @@ T.TabButton {
         font.family: Theme.fontFamily
         font.pixelSize: 14
         font.weight: control.checked ? Font.DemiBold : Font.Normal
-        color: control.checked ? "#3B82F6" : Theme.current.secondaryText
+        color: control.checked ? Theme.current.primary : Theme.current.secondaryText
     }
     background: Item {
         Rectangle {
@@ -26,7 +26,7 @@ T.TabButton {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 2
-            color: "#3B82F6"
+            color: Theme.current.primary
         }
     }
 }

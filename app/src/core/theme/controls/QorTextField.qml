@@ -27,7 +27,7 @@ Item {
         radius: 12
         color: Theme.current.inputFill
         border.width: field.hasError ? (input.activeFocus ? 2 : 1.5) : (input.activeFocus ? 1.5 : 1)
-        border.color: field.hasError ? "#FF4444" : input.activeFocus ? "#3B82F6" : Theme.current.fixedBorder
+        border.color: field.hasError ? Theme.current.error : input.activeFocus ? Theme.current.primary : Theme.current.fixedBorder
 
         Text {
             id: labelText
@@ -37,7 +37,7 @@ Item {
             y: field.floated ? 6 : (parent.height - height) / 2
             font.family: Theme.fontFamily
             font.pixelSize: field.floated ? 12 : 14
-            color: field.hasError ? "#FF4444" : input.activeFocus ? "#3B82F6" : Theme.current.secondaryText
+            color: field.hasError ? Theme.current.error : input.activeFocus ? Theme.current.primary : Theme.current.secondaryText
             Behavior on y { NumberAnimation { duration: 150 } }
         }
         T.TextField {
@@ -72,6 +72,6 @@ Item {
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
-        color: "#FF4444"
+        color: Theme.current.error
     }
 }

@@ -16,6 +16,6 @@ T.ToolTip {
     }
     background: Rectangle {
         radius: 8
-        color: Theme.isDark ? "#242436" : "#0D0D1A"
+        color: Theme.current.snackBarBackground
     }
 }

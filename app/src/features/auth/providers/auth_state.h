@@ -33,6 +33,9 @@ class AuthState {
     Q_PROPERTY(UserModel user READ userOrEmpty CONSTANT)
     Q_PROPERTY(bool hasError READ hasError CONSTANT)
     Q_PROPERTY(QString error READ errorText CONSTANT)
+    // Plain flags for QML: Qt 6.4 cannot compare a gadget's enum property with the enum there.
+    Q_PROPERTY(bool loading READ loading CONSTANT)
+    Q_PROPERTY(bool signedIn READ signedIn CONSTANT)
 
 public:
     AuthStatus status = AuthStatus::Initial;
@@ -49,6 +52,8 @@ public:
     UserModel userOrEmpty() const { return user.value_or(UserModel{}); }
     bool hasError() const { return error.has_value(); }
     QString errorText() const { return error.value_or(QString()); }
+    bool loading() const { return status == AuthStatus::Loading; }
+    bool signedIn() const { return status == AuthStatus::Authenticated; }
 
     bool operator==(const AuthState &other) const = default;
 };

@@ -10,7 +10,7 @@ Item {
     objectName: "forgotPasswordScreen"
 
     property bool submitted: false
-    property real entrance: 0
+    property real entrance
     // The confirmation's entrance: an elastic scale and a fade over its first 40 %.
     property real successScale: 0
     property real successFade: 0

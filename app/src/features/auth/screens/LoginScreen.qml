@@ -12,13 +12,12 @@ Item {
     readonly property bool compact: height < 750
     // Read through a `var`: Qt 6.4's compiled bindings fail ("Type error") on the state's
     // enumeration-typed status when it is read straight off the singleton.
-    readonly property var authState: Auth.state
-    readonly property bool loading: authState.status === AuthStatus.Loading
-    readonly property bool signedIn: authState.status === AuthStatus.Authenticated
+    readonly property bool loading: Auth.state.loading
+    readonly property bool signedIn: Auth.state.signedIn
     // Set by the first submit and never cleared: messages appear only after it.
     property bool submitted: false
     property bool obscure: true
-    property real entrance: 0
+    property real entrance
 
     function submit() {
         // The keyboard's "done" still reaches here while a sign-in runs; the busy button already
@@ -33,7 +32,10 @@ Item {
         Auth.signIn(emailField.text.trim(), passwordField.text)
     }
 
+    // Qt 6.4's qmllint takes Qt.callLater for a plain value.
+    // qmllint disable
     Component.onCompleted: Qt.callLater(Auth.clearError)
+    // qmllint enable
 
     // Signed in: on to the home page.
     onSignedInChanged: if (signedIn) Router.go("/home")
@@ -134,11 +136,14 @@ Item {
                     iconName: "lock"
                     obscure: root.obscure
                     errorText: root.submitted ? AuthValidators.loginPassword(text) : ""
+                    // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+                    // qmllint disable unqualified
                     trailing: VisibilityToggle {
                         objectName: "loginPasswordToggle"
                         revealed: !root.obscure
                         onClicked: root.obscure = !root.obscure
                     }
+                    // qmllint enable unqualified
                     onAccepted: root.submit()
                 }
 

@@ -12,15 +12,14 @@ Item {
 
     // Read through a `var`: Qt 6.4's compiled bindings fail ("Type error") on the state's
     // enumeration-typed status when it is read straight off the singleton.
-    readonly property var authState: Auth.state
-    readonly property bool loading: authState.status === AuthStatus.Loading
-    readonly property bool signedIn: authState.status === AuthStatus.Authenticated
+    readonly property bool loading: Auth.state.loading
+    readonly property bool signedIn: Auth.state.signedIn
     property bool submitted: false
     property bool passwordHidden: true
     property bool confirmationHidden: true
     property bool termsAccepted: false
     property bool referralOpen: false
-    property real entrance: 0
+    property real entrance
 
     function submit() {
         // The confirmation's "done" still reaches here while a request runs; nothing more is sent.
@@ -150,11 +149,14 @@ Item {
                         iconName: "lock"
                         obscure: root.passwordHidden
                         errorText: root.submitted ? AuthValidators.registerPassword(text) : ""
+                        // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+                        // qmllint disable unqualified
                         trailing: VisibilityToggle {
                             objectName: "registerPasswordToggle"
                             revealed: !root.passwordHidden
                             onClicked: root.passwordHidden = !root.passwordHidden
                         }
+                        // qmllint enable unqualified
                         onAccepted: confirmationField.focusField()
                     }
 
@@ -173,11 +175,14 @@ Item {
                     iconName: "lock"
                     obscure: root.confirmationHidden
                     errorText: root.submitted ? AuthValidators.registerConfirmation(text, passwordField.text) : ""
+                    // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+                    // qmllint disable unqualified
                     trailing: VisibilityToggle {
                         objectName: "registerConfirmationToggle"
                         revealed: !root.confirmationHidden
                         onClicked: root.confirmationHidden = !root.confirmationHidden
                     }
+                    // qmllint enable unqualified
                     onAccepted: root.submit()
                 }
 

@@ -11,11 +11,10 @@ Item {
 
     // Read through a `var`: Qt 6.4's compiled bindings fail ("Type error") on the state's
     // enumeration-typed status when it is read straight off the singleton.
-    readonly property var authState: Auth.state
-    readonly property bool loading: authState.status === AuthStatus.Loading
-    readonly property bool signedIn: authState.status === AuthStatus.Authenticated
+    readonly property bool loading: Auth.state.loading
+    readonly property bool signedIn: Auth.state.signedIn
     property bool submitted: false
-    property real entrance: 0
+    property real entrance
 
     function submit() {
         // Both the busy button and the field's "done" land here; while a request runs nothing
@@ -31,7 +30,10 @@ Item {
 
     TrialSignUp { id: trial }
 
+    // Qt 6.4's qmllint takes Qt.callLater for a plain value.
+    // qmllint disable
     Component.onCompleted: Qt.callLater(Auth.clearError)
+    // qmllint enable
 
     // Signed in: on to the home page.
     onSignedInChanged: if (signedIn) Router.go("/home")
@@ -166,7 +168,7 @@ Item {
                         id: termsLink
                         objectName: "trialTermsLink"
                         label: "términos de uso"
-                        linkColor: "#3B82F6"
+                        linkColor: Theme.current.primary
                         pixelSize: 12
                         weight: Font.Medium
                         onClicked: AuthLinks.openTerms()

@@ -12,8 +12,8 @@ AbstractButton {
     property int weight: Font.DemiBold
     property string iconName
 
-    implicitWidth: content.implicitWidth + 4
-    implicitHeight: Math.max(24, content.implicitHeight)
+    implicitWidth: contentItem.implicitWidth + 4
+    implicitHeight: Math.max(24, contentItem.implicitHeight)
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Link
     Accessible.name: label
@@ -23,8 +23,9 @@ AbstractButton {
 
     background: Item {}
     contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: content
             anchors.centerIn: parent
             spacing: 6
             AuthIcon {

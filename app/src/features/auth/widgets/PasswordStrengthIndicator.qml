@@ -21,6 +21,8 @@ RowLayout {
         Layout.fillWidth: true
         Repeater {
             model: 4
+            // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+            // qmllint disable unqualified
             Rectangle {
                 required property int index
                 Layout.fillWidth: true
@@ -29,6 +31,7 @@ RowLayout {
                 color: index < root.shownLevel ? root.levelColor : AuthPalette.border
                 Behavior on color { ColorAnimation { duration: 300 } }
             }
+            // qmllint enable unqualified
         }
     }
     Label {

@@ -34,7 +34,8 @@ ColumnLayout {
             objectName: "logoImage"
             anchors.fill: parent
             source: "qrc:/Qorvane/App/assets/images/logo.svg"
-            sourceSize: Qt.size(Math.ceil(root.size * 2), Math.ceil(root.size * 2))
+            sourceSize.width: Math.ceil(root.size * 2)
+            sourceSize.height: Math.ceil(root.size * 2)
             smooth: true
             mipmap: true
             Accessible.role: Accessible.Graphic

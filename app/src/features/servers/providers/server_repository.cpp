@@ -1,8 +1,8 @@
 #include "features/servers/providers/server_repository.h"
 
+#include "core/log/debug_log.h"
 #include "features/servers/providers/servers_backend.h"
 #include "shared/models/model_format_error.h"
-#include "core/log/debug_log.h"
 
 #include <stdexcept>
 #include <vector>

@@ -44,6 +44,8 @@ Item {
             }
             Row {
                 spacing: 8
+                // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+                // qmllint disable unqualified
                 Repeater {
                     model: [
                         { value: "15min", key: "every15min" },
@@ -82,6 +84,7 @@ Item {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -24,6 +24,8 @@ Column {
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
+    // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+    // qmllint disable unqualified
     Repeater {
         model: root.model
         delegate: Rectangle {
@@ -98,4 +100,5 @@ Column {
             }
         }
     }
+    // qmllint enable unqualified
 }

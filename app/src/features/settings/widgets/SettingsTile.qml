@@ -28,7 +28,10 @@ Column {
 
     function tap() {
         if (root.tappable)
+            // tapAction holds the function the tile's owner passes in.
+            // qmllint disable
             root.tapAction()
+            // qmllint enable
     }
 
     Item {

@@ -139,7 +139,8 @@ Item {
             Image {
                 anchors.fill: parent
                 source: "qrc:/Qorvane/App/assets/images/logo.svg"
-                sourceSize: Qt.size(192, 192)
+                sourceSize.width: 192
+                sourceSize.height: 192
                 smooth: true
                 mipmap: true
                 Accessible.role: Accessible.Graphic
@@ -230,7 +231,7 @@ Item {
                         opacity: getStarted.down ? 0.85 : 1
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: "#3B82F6" }
+                            GradientStop { position: 0; color: Theme.current.primary }
                             GradientStop { position: 1; color: "#60A5FA" }
                         }
                         border.color: "white"
