@@ -4,8 +4,8 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/prefs.h"
-#include "data/services/storage_keys.h"
 #include "data/services/secure_store.h"
+#include "data/services/storage_keys.h"
 
 StorageService::StorageService(PreferenceStore &preferences, SecureStore &secure)
     : m_preferences(preferences), m_secure(secure) {}

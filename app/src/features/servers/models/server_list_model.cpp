@@ -3,7 +3,6 @@
 #include "core/scope/app_scope.h"
 #include "features/servers/providers/servers_notifier.h"
 
-
 #include <algorithm>
 #include <numeric>
 
