@@ -1,8 +1,12 @@
-// Start-up figures of the window: time from process start to the splash's first frame, and
-// resident memory once the shell is shown (signed in, wide window). Run it under Xvfb or a real
-// display for figures close to the program's:
+// Start-up figures of the window: time from process start to the splash's first frame, beside a
+// bare Qt Quick window's first frame measured the same way in the same run, and resident memory
+// once the shell is shown (signed in, wide window). Each figure comes from fresh processes (this
+// program started again with --splash or --bare), alternated, and the median is printed. Run it
+// under Xvfb or a real display for figures close to the program's:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a build/bin/bench_window
-// Goals on the development machine: under 400 ms and under 150 MB.
+// Goals on the development machine: under 400 ms and under 150 MB. Every outside address points at
+// a closed loopback port, so the run never leaves this machine.
+#include "bench_support.h"
 #include "core/config/endpoints.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
@@ -13,24 +17,23 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
+#include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickView>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <unistd.h>
 
 namespace {
 
-// Seconds since this process started, from /proc (covers loading the libraries too).
-double secondsSinceStart() {
-    QFile stat(QStringLiteral("/proc/self/stat")), uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray s = stat.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    const double started = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
-    return uptime.readAll().split(' ').value(0).toDouble() - started;
-}
+using bench::closedEndpoints;
+using bench::secondsSinceStart;
 
 double residentMegabytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -66,18 +69,31 @@ QQuickItem *findItem(QQuickItem *item, const QString &name) {
     return nullptr;
 }
 
-} // namespace
+constexpr int kRuns = 5;
+const QByteArray kFirstFrame = "first-frame-ms ";
+const QByteArray kResident = "resident-mb ";
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+// The baseline: a bare window, timed like the splash.
+int runBare(QApplication &app) {
+    std::unique_ptr<QQuickView> view = bench::bareWindow();
+    if (!view)
+        return 1;
+    QObject::connect(view.get(), &QQuickWindow::frameSwapped, &app, [&] {
+        std::printf("%s%.1f\n", kFirstFrame.constData(), secondsSinceStart() * 1000);
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, [&] { view->close(); });
+    });
+    view->show();
+    return app.exec();
+}
+
+int runSplash(QApplication &app) {
     QTemporaryDir dir;
     AppScope scope;
     auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
     QCoro::waitFor(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
     scope.override<PreferenceStore>(std::move(prefs));
-    auto endpoints = std::make_unique<Endpoints>(Endpoints::production());
-    endpoints->appSocket = dir.filePath(QStringLiteral("app.sock"));
-    scope.override<Endpoints>(std::move(endpoints));
+    scope.override<Endpoints>(closedEndpoints(dir.filePath(QStringLiteral("app.sock"))));
     scope.override<SessionSource>(std::make_unique<SignedInAfterCheck>());
     AppScope::setCurrent(&scope);
     QCoro::waitFor(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
@@ -98,8 +114,9 @@ int main(int argc, char **argv) {
         if (firstFrame >= 0 && sidebar && sidebar->isVisible()) {
             poll.stop();
             QTimer::singleShot(1000, &app, [&] { // let the shell's transition finish
-                std::printf("splash first frame: %.0f ms after process start\n", firstFrame * 1000);
-                std::printf("resident memory with the shell shown: %.1f MB\n", residentMegabytes());
+                std::printf("%s%.1f\n", kFirstFrame.constData(), firstFrame * 1000);
+                std::printf("%s%.1f\n", kResident.constData(), residentMegabytes());
+                std::fflush(stdout);
                 window.view().close();
             });
         }
@@ -112,4 +129,61 @@ int main(int argc, char **argv) {
     const int rc = app.exec();
     AppScope::setCurrent(nullptr);
     return rc;
+}
+
+double median(QList<double> values) {
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// Runs this program again in `mode` and reads the figure after `key` from what it prints.
+double childFigure(const QString &mode, const QByteArray &key, double *resident = nullptr) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return -1;
+    double figure = -1;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(key))
+            figure = line.mid(key.size()).toDouble();
+        if (resident && line.startsWith(kResident))
+            *resident = line.mid(kResident.size()).toDouble();
+    }
+    return figure;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--bare")) {
+        QApplication app(argc, argv);
+        return runBare(app);
+    }
+    if (mode == QLatin1String("--splash")) {
+        QApplication app(argc, argv);
+        return runSplash(app);
+    }
+    QCoreApplication app(argc, argv);
+    QList<double> bare, splash, resident;
+    for (int i = 0; i < kRuns; ++i) {
+        bare << childFigure(QStringLiteral("--bare"), kFirstFrame);
+        double mb = -1;
+        splash << childFigure(QStringLiteral("--splash"), kFirstFrame, &mb);
+        resident << mb;
+    }
+    if (bare.contains(-1) || splash.contains(-1)) {
+        std::printf("a run failed: bare %s, splash %s\n", qPrintable(QString::number(bare.count(-1))),
+                    qPrintable(QString::number(splash.count(-1))));
+        return 1;
+    }
+    const double b = median(bare), s = median(splash);
+    std::printf("first frame after process start, median of %d runs each:\n", kRuns);
+    std::printf("  bare Qt Quick window: %.0f ms\n", b);
+    std::printf("  splash:               %.0f ms (%.2f x the bare window; goal under 400 ms)\n", s, s / b);
+    std::printf("resident memory with the shell shown: %.1f MB (goal under 150 MB)\n", median(resident));
+    return 0;
 }

@@ -1,10 +1,27 @@
 #include "host_window.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScreen>
+
+#include <algorithm>
+
+QRect fitFrame(const QRect &frame, const QSize &minimum, const QRect &available) {
+    if (available.isEmpty())
+        return frame;
+    const int width = std::max(std::min(frame.width(), available.width()), minimum.width());
+    const int height = std::max(std::min(frame.height(), available.height()), minimum.height());
+    // Where the window cannot fit, its top-left corner stays on the screen.
+    const int x = std::max(std::min(frame.x(), available.right() + 1 - width), available.left());
+    const int y = std::max(std::min(frame.y(), available.bottom() + 1 - height), available.top());
+    return QRect(x, y, width, height);
+}
 
 HostWindow::HostWindow(HostWindowConfig config) : m_config(std::move(config)), m_registry(m_view) {
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_config.geometry = fitFrame(m_config.geometry, m_config.minimumSize, screen->availableGeometry());
     m_view.setTitle(m_config.title);
     m_view.setResizeMode(QQuickView::SizeRootObjectToView);
     m_view.setMinimumSize(m_config.minimumSize);

@@ -99,6 +99,38 @@ private slots:
         QTRY_VERIFY(background->property("animating").toBool());
     }
 
+    // Nobody sees a minimised or hidden window, nor a backdrop whose page is not on top: it holds.
+    void backgroundStopsWhileNobodySeesIt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window minimised") << QStringLiteral("minimise");
+        QTest::newRow("window hidden") << QStringLiteral("hide");
+        QTest::newRow("page not on top") << QStringLiteral("inactive");
+    }
+    void backgroundStopsWhileNobodySeesIt() {
+        QFETCH(QString, how);
+        auto view = show("AuthBackground { objectName: \"bg\"; anchors.fill: parent;"
+                         " particleCount: 30; particleSeed: 42 }");
+        QVERIFY(view);
+        QQuickItem *background = item(*view, "bg");
+        QTRY_VERIFY(background->property("animating").toBool());
+        if (how == QLatin1String("minimise"))
+            view->showMinimized();
+        else if (how == QLatin1String("hide"))
+            view->hide();
+        else
+            background->setProperty("active", false);
+        QTRY_VERIFY(!background->property("animating").toBool());
+        const double frozen = background->property("progress").toDouble();
+        QTest::qWait(250);
+        QCOMPARE(background->property("progress").toDouble(), frozen);
+
+        if (how == QLatin1String("inactive"))
+            background->setProperty("active", true);
+        else
+            view->showNormal();
+        QTRY_VERIFY(background->property("animating").toBool());
+    }
+
     void logoImageLoadsFromResources() {
         auto view = show("QorvaneLogoHeader { objectName: \"logo\"; size: 72 }");
         QVERIFY(view);

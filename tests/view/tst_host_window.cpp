@@ -2,9 +2,11 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -35,8 +37,36 @@ private slots:
         QVERIFY(window.registry().names().size() == 18);
         window.view().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.view()));
-        QCOMPARE(window.view().geometry().size(), config.geometry.size());
-        QCOMPARE(window.view().rootObject()->size(), QSizeF(config.geometry.size()));
+        // The frame as configured, fitted into the screen the test runs on.
+        const QRect expected = fitFrame(config.geometry, config.minimumSize,
+                                        QGuiApplication::primaryScreen()->availableGeometry());
+        QCOMPARE(window.view().geometry().size(), expected.size());
+        QCOMPARE(window.view().rootObject()->size(), QSizeF(expected.size()));
+    }
+
+    void startFrameFitsTheScreensAvailableArea_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("fitted");
+        const QRect start(100, 100, 1100, 720);
+        QTest::newRow("roomy screen: as configured") << start << QRect(0, 0, 1920, 1080) << start;
+        QTest::newRow("1280x800: moved up, not shrunk")
+            << start << QRect(0, 0, 1280, 800) << QRect(100, 80, 1100, 720);
+        QTest::newRow("a top panel: bottom kept on the screen")
+            << start << QRect(0, 28, 1280, 740) << QRect(100, 48, 1100, 720);
+        QTest::newRow("1024x700: shrunk to the area")
+            << start << QRect(0, 0, 1024, 700) << QRect(0, 0, 1024, 700);
+        QTest::newRow("smaller than the minimum: minimum, top-left on screen")
+            << start << QRect(0, 0, 360, 500) << QRect(0, 0, 380, 600);
+        QTest::newRow("second screen to the right")
+            << start << QRect(1920, 0, 1280, 800) << QRect(1920, 80, 1100, 720);
+        QTest::newRow("no screen known: untouched") << start << QRect() << start;
+    }
+    void startFrameFitsTheScreensAvailableArea() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, available);
+        QFETCH(QRect, fitted);
+        QCOMPARE(fitFrame(frame, QSize(380, 600), available), fitted);
     }
 
     void closingTheWindowEndsTheEventLoop() {

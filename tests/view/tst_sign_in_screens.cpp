@@ -413,6 +413,82 @@ private slots:
         QTRY_COMPARE(f.router().location(), QStringLiteral("/login"));
         QCOMPARE(f.router().depth(), 1); // replacing navigation
     }
+
+    // In the window's default size the terms message floats above the create button, not on it.
+    void termsMessageLeavesTheCreateButtonInSight() {
+        Fixture f;
+        QVERIFY(f.start(1100, 720));
+        f.router().push(QStringLiteral("/register"));
+        QTRY_VERIFY(f.settledOn(QStringLiteral("registerScreen")));
+        f.type(QStringLiteral("registerNameField"), QStringLiteral("Ana Pérez"));
+        f.type(QStringLiteral("registerEmailField"), QStringLiteral("ana.perez@mail.test"));
+        f.type(QStringLiteral("registerPasswordField"), QStringLiteral("Abcdefg1!"));
+        f.type(QStringLiteral("registerConfirmationField"), QStringLiteral("Abcdefg1!"));
+        QQuickItem *button = f.find(QStringLiteral("registerButton"));
+        // Brought into view as a person would, then pressed.
+        QQuickItem *flick = button;
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        QVERIFY(flick);
+        flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+        QTest::qWait(50);
+        f.click(QStringLiteral("registerButton"));
+        QTRY_VERIFY(f.shown(QStringLiteral("snackbar")));
+        QQuickItem *bar = f.find(QStringLiteral("snackbar"));
+        QTRY_VERIFY(button->mapToScene(QPointF(0, button->height())).y() <=
+                    bar->mapToScene(QPointF(0, 0)).y());
+        f.shot(QStringLiteral("register-terms-720"));
+    }
+
+    // The heading and its line sit centred over the fields, as the card's other texts.
+    void signInHeadingIsCentredOverTheFields() {
+        Fixture f;
+        QVERIFY(f.start(1100, 800));
+        f.router().push(QStringLiteral("/login"));
+        QTRY_VERIFY(f.settledOn(QStringLiteral("loginScreen")));
+        QQuickItem *field = f.input(QStringLiteral("loginEmailField"));
+        const double fieldCentre = field->mapToScene(QPointF(field->width() / 2, 0)).x();
+        for (const char *name : {"loginHeading", "loginSubheading"}) {
+            QQuickItem *label = f.find(QString::fromLatin1(name));
+            QVERIFY2(label, name);
+            // Where the text itself is drawn inside the label, by its alignment.
+            const double spare = label->width() - label->property("contentWidth").toDouble();
+            const int align = label->property("horizontalAlignment").toInt();
+            const double inset = align == Qt::AlignHCenter ? spare / 2 : align == Qt::AlignRight ? spare : 0;
+            const double textCentre =
+                label->mapToScene(QPointF(inset, 0)).x() + label->property("contentWidth").toDouble() / 2;
+            QVERIFY2(qAbs(textCentre - fieldCentre) <= 1.0, name);
+        }
+    }
+
+    // After a recovery, "Back to sign-in" opens a clean sign-in: no earlier error, no earlier
+    // address or password in the fields.
+    void backToSignInAfterRecoveryStartsClean() {
+        Fixture f;
+        QVERIFY(f.start(1100, 800));
+        f.router().push(QStringLiteral("/login"));
+        QTRY_VERIFY(f.settledOn(QStringLiteral("loginScreen")));
+        f.type(QStringLiteral("loginEmailField"), QString::fromLatin1(kDemoEmail));
+        f.type(QStringLiteral("loginPasswordField"), QStringLiteral("wrong-password"));
+        f.click(QStringLiteral("loginButton"));
+        QTRY_VERIFY(!f.bannerText(QStringLiteral("loginErrorBanner")).isEmpty());
+
+        f.click(QStringLiteral("forgotPasswordLink"));
+        QTRY_VERIFY(f.settledOn(QStringLiteral("forgotPasswordScreen")));
+        f.type(QStringLiteral("forgotEmailField"), QString::fromLatin1(kDemoEmail));
+        f.click(QStringLiteral("sendLinkButton"));
+        QTRY_VERIFY(f.shown(QStringLiteral("forgotSuccessCard")));
+        QTest::qWait(700);
+        f.click(QStringLiteral("successBackToLoginButton"));
+        QTRY_COMPARE(f.router().location(), QStringLiteral("/login"));
+        QTRY_VERIFY(f.settledOn(QStringLiteral("loginScreen")));
+        QTest::qWait(300);
+        f.shot(QStringLiteral("login-after-recovery"));
+        QVERIFY(!f.shown(QStringLiteral("loginErrorBanner")));
+        QVERIFY(!f.auth().hasError());
+        QCOMPARE(f.input(QStringLiteral("loginEmailField"))->property("text").toString(), QString());
+        QCOMPARE(f.input(QStringLiteral("loginPasswordField"))->property("text").toString(), QString());
+    }
 };
 
 QTEST_MAIN(TestSignInScreens)

@@ -30,15 +30,15 @@ private slots:
         QFile::remove(storePath());
     }
 
-    void everyLanguageHoldsTheSame512Keys() {
+    void everyLanguageHoldsTheSame514Keys() {
         QCOMPARE(AppStrings::languages(), (QStringList{QStringLiteral("es"), QStringLiteral("en"),
                                                        QStringLiteral("fa"), QStringLiteral("ru")}));
         const QStringList keys = AppStrings::keys();
-        QCOMPARE(keys.size(), 512);
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 512);
+        QCOMPARE(keys.size(), 514);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 514);
         for (const QString &language : AppStrings::languages()) {
             const AppStrings::Table table = AppStrings::table(language);
-            QCOMPARE(table.size(), 512);
+            QCOMPARE(table.size(), 514);
             for (const QString &key : keys)
                 QVERIFY2(!table.value(key).isEmpty(), qPrintable(language + QLatin1Char(':') + key));
         }

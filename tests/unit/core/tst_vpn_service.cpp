@@ -136,13 +136,28 @@ private slots:
         QCOMPARE(VpnService::connectedFromResult(false), false);
     }
 
+    // The engine accepted the call; what it answers is not looked at beyond "true".
+    void connectAnswerOfAnotherKindReadsAsFalse_data() {
+        QTest::addColumn<QCborValue>("result");
+        QTest::newRow("text") << QCborValue("true");
+        QTest::newRow("number") << QCborValue(1);
+        QTest::newRow("map") << QCborValue(QCborMap{{QStringLiteral("ok"), true}});
+    }
+    void connectAnswerOfAnotherKindReadsAsFalse() {
+        QFETCH(QCborValue, result);
+        FakeEngineMessenger engine;
+        VpnService vpn(engine);
+        engine.setReply("connect", ChannelReply::ofResult(result));
+        QCOMPARE(runTask(vpn.connect({"v", "1", "cdn"})), false);
+        engine.setReply("connect", ChannelReply::ofResult(true));
+        QCOMPARE(runTask(vpn.connect({"v", "1", "cdn"})), true);
+    }
+
     void wrongResultShapesAreOtherFailures_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QCborValue>("result");
         QTest::newRow("status as a list") << "getStatus" << QCborValue(QCborArray{"connected"});
         QTest::newRow("status as text") << "getStatus" << QCborValue("connected");
-        QTest::newRow("connect as text") << "connect" << QCborValue("true");
-        QTest::newRow("connect as number") << "connect" << QCborValue(1);
     }
     void wrongResultShapesAreOtherFailures() {
         QFETCH(QString, method);

@@ -19,6 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class TestStartup : public QObject {
@@ -210,6 +216,43 @@ private slots:
                                                   QStringLiteral("qorvane://servers"))));
         QVERIFY(runTask(DeepLinkService::isAnswered(socket)));
         QVERIFY(!runTask(DeepLinkService::isAnswered(m_dir.filePath(QStringLiteral("nobody.sock")))));
+    }
+
+    void instanceCheckAnswersAtOnceWhenNobodyListens_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no socket file") << QStringLiteral("absent");
+        QTest::newRow("a plain file in its place") << QStringLiteral("file");
+        QTest::newRow("a socket file nobody listens on") << QStringLiteral("stale");
+    }
+
+    void instanceCheckAnswersAtOnceWhenNobodyListens() {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(kind + QStringLiteral(".sock"));
+        int fd = -1;
+        if (kind == QLatin1String("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("stale")) {
+            // Bound but never listening: what a crashed run leaves behind answers "refused".
+            fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(path);
+            QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        }
+        // A limit far above any real connect: the answer must come from the failure, not the limit.
+        const auto limit = std::chrono::milliseconds(60000);
+        QElapsedTimer stopwatch;
+        stopwatch.start();
+        QVERIFY(!runTask(DeepLinkService::isAnswered(path, limit)));
+        QVERIFY(!runTask(DeepLinkService::forward(path, QStringLiteral("qorvane://servers"), limit)));
+        QVERIFY2(stopwatch.elapsed() < limit.count() / 2, qPrintable(QString::number(stopwatch.elapsed())));
+        if (fd >= 0)
+            ::close(fd);
+        QFile::remove(path);
     }
 
     void linkSocketInAFolderOfAnotherUserIsNeitherOpenedNorUsed() {

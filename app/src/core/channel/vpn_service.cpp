@@ -47,11 +47,9 @@ QCborMap VpnService::statusFromResult(const QCborValue &result) {
 }
 
 bool VpnService::connectedFromResult(const QCborValue &result) {
-    if (result.isNull() || result.isUndefined())
-        return false;
-    if (!result.isBool())
-        throw ChannelError(kConnect, QStringLiteral("the engine's answer is not a boolean"));
-    return result.toBool();
+    // Nobody acts on this answer (success is judged by polling the status), so an answer of another
+    // kind must not fail an attempt the engine has accepted: it reads as false.
+    return result.isBool() && result.toBool();
 }
 
 // Each engine call is started in its own statement and then awaited: g++ 12 may destroy

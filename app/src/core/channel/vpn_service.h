@@ -74,7 +74,8 @@ public:
     static QCborMap connectArguments(const ConnectArgs &args);
     // The reading of a "getStatus" result (see getStatus()).
     static QCborMap statusFromResult(const QCborValue &result);
-    // The reading of a "connect" result: a boolean, null counting as false.
+    // The reading of a "connect" result: true only for the boolean true; absent or anything else
+    // counts as false and is never a failure.
     static bool connectedFromResult(const QCborValue &result);
 
     static std::unique_ptr<VpnService> provide(AppScope &scope);

@@ -21,7 +21,7 @@ Endpoints Endpoints::production() {
     e.engineSocket = runtimeDir() + QStringLiteral("/engine.sock");
     e.appSocket = runtimeDir() + QStringLiteral("/app.sock");
     e.ipEchoUrl = QUrl(QStringLiteral("https://api.ipify.org/?format=json"));
-    e.ipEchoFallbackUrl = QUrl(QStringLiteral("https://api.my-ip.io/v2/ip.json"));
+    e.ipEchoFallbackUrl = QUrl(QStringLiteral("https://api.my-ip.io/ip.json"));
     e.ipInfoPrimaryUrl = QUrl(QStringLiteral("https://ipinfo.io/json"));
     e.ipInfoFallbackUrl = QUrl(QStringLiteral("https://api.ipapi.is/?q=&fields=ip,country,city,asn"));
     e.connectivityUrl = QUrl(QStringLiteral("http://connectivitycheck.gstatic.com/generate_204"));

@@ -26,13 +26,23 @@ SocketNetworkProbes::SocketNetworkProbes(Clock &clock, Targets targets)
 SocketNetworkProbes::SocketNetworkProbes(Clock &clock, Targets targets, Timings timings)
     : m_clock(clock), m_targets(std::move(targets)), m_timings(timings) {}
 
+bool SocketNetworkProbes::udpUsable(const QHostInfo &lookup) {
+    switch (lookup.error()) {
+    case QHostInfo::NoError:
+        return !lookup.addresses().isEmpty();
+    case QHostInfo::HostNotFound: // the resolver's own failure: the socket error of the lookup
+        return false;
+    default:
+        return true;
+    }
+}
+
 QCoro::Task<bool> SocketNetworkProbes::testUdp() {
     Completion<bool> answer;
     LaterPtr<QObject> context(new QObject);
     const int lookupId =
-        QHostInfo::lookupHost(m_targets.lookupHost, context.get(), [answer](const QHostInfo &info) {
-            answer.complete(info.error() == QHostInfo::NoError && !info.addresses().isEmpty());
-        });
+        QHostInfo::lookupHost(m_targets.lookupHost, context.get(),
+                              [answer](const QHostInfo &info) { answer.complete(udpUsable(info)); });
     auto limit = m_clock.schedule(m_timings.lookupTimeout, [answer, lookupId] {
         QHostInfo::abortHostLookup(lookupId);
         answer.complete(false);

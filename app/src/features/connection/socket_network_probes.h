@@ -6,11 +6,14 @@
 #include <QString>
 #include <QUrl>
 
+class QHostInfo;
+
 // The probes over real sockets. Addresses come from Endpoints; every wait is on the injected clock.
 //
 // Outcomes, kept as the protocol order expects them (an unexpected failure reads as "usable", so a
 // broken probe never hides a protocol):
-//   UDP      true when the lookup gives an address; false on time-out or a lookup error
+//   UDP      true when the lookup gives an address; false on time-out or when the name does not
+//            resolve; true on any other lookup failure
 //   TLS      true when the TCP connection opens; false on time-out or a socket error
 //   captive  true when the check answers anything but 204; false on time-out or no answer at all
 class SocketNetworkProbes : public NetworkProbes {
@@ -34,6 +37,10 @@ public:
     QCoro::Task<bool> testUdp() override;
     QCoro::Task<bool> testDirectTls() override;
     QCoro::Task<bool> testCaptivePortal() override;
+
+    // The UDP probe's answer to a finished lookup: an address came back, or the lookup failed for
+    // a reason other than the name not resolving (not a network verdict, so UDP is not ruled out).
+    static bool udpUsable(const QHostInfo &lookup);
 
 private:
     Clock &m_clock;

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Qorvane.App
 
 // One routed page: the route's screen when the module has it, a plain page naming the route
@@ -8,6 +9,22 @@ Item {
     id: routePage
     objectName: "routePage:" + (page ? page.location : "")
     property var page: null
+    // False for the pages inside the shell, which has its own navigation.
+    property bool fullScreen: true
+    // The top page; a page being covered or uncovered counts until its transition ends.
+    readonly property bool onTop: StackView.status === StackView.Active
+    // A covered page takes no input: no pointer, key or accessibility action reaches it.
+    enabled: StackView.status !== StackView.Inactive
+
+    // Escape and Alt+Left go back wherever there is a page to go back to.
+    Shortcut {
+        // Qt 6.4's qmllint cannot see this one through (Qt.callLater, an id inside an inline part).
+        // qmllint disable unqualified
+        sequences: ["Esc", StandardKey.Back]
+        // qmllint enable unqualified
+        enabled: routePage.fullScreen && routePage.onTop && Router.pages.length > 1
+        onActivated: Router.pop()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -21,7 +38,7 @@ Item {
 
     // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
     // qmllint disable unqualified
-    Component { id: placeholder; RoutePlaceholder { route: routePage.page ? routePage.page.location : "" } }
+    Component { id: placeholder; RoutePlaceholder { route: routePage.page ? routePage.page.location : ""; fullScreen: routePage.fullScreen } }
     Component { id: notFound; NotFoundPage { location: routePage.page ? routePage.page.location : "" } }
     // qmllint enable unqualified
 

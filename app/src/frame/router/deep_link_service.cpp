@@ -1,11 +1,10 @@
 #include "frame/router/deep_link_service.h"
 
-#include "core/channel/socket_directory.h"
-
 #include "core/async/clock.h"
-
 #include "core/channel/channel_frame.h"
 #include "core/channel/frame_codec.h"
+#include "core/channel/local_connect.h"
+#include "core/channel/socket_directory.h"
 #include "core/config/endpoints.h"
 #include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
@@ -148,7 +147,7 @@ void DeepLinkService::serve(QLocalSocket *socket) {
 
 QCoro::Task<bool> DeepLinkService::isAnswered(QString socketPath, std::chrono::milliseconds limit) {
     QLocalSocket socket;
-    const bool connected = co_await qCoro(socket).connectToServer(socketPath, QIODevice::ReadWrite, limit);
+    const bool connected = co_await connectLocalSocket(socket, socketPath, limit);
     co_return connected;
 }
 
@@ -159,7 +158,7 @@ QCoro::Task<bool> DeepLinkService::forward(QString socketPath, QString link,
         co_return false;
     QLocalSocket socket;
     // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
-    const bool connected = co_await qCoro(socket).connectToServer(socketPath, QIODevice::ReadWrite, limit);
+    const bool connected = co_await connectLocalSocket(socket, socketPath, limit);
     if (!connected)
         co_return false;
     QCborMap args;

@@ -36,7 +36,15 @@ Rectangle {
                 height: bar.height
                 Accessible.role: Accessible.PageTab
                 Accessible.name: Strings.tr(modelData.label)
-                Accessible.onPressAction: bar.navigate(modelData.path)
+                // The tab of the page shown reports itself checked and selected.
+                Accessible.checkable: true
+                Accessible.checked: tab.selected
+                Accessible.selectable: true
+                Accessible.selected: tab.selected
+                Accessible.onPressAction: if (tab.enabled) bar.navigate(modelData.path)
+                activeFocusOnTab: true
+                Keys.onReturnPressed: bar.navigate(modelData.path)
+                Keys.onSpacePressed: bar.navigate(modelData.path)
 
                 TapHandler { onTapped: bar.navigate(modelData.path) }
 
@@ -48,6 +56,8 @@ Rectangle {
                     height: 32
                     radius: 16
                     color: tab.selected ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.18) : "transparent"
+                    border.color: "#3B82F6"
+                    border.width: tab.activeFocus ? 1.5 : 0
                 }
                 Loader {
                     anchors.centerIn: indicator

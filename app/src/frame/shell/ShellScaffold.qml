@@ -9,6 +9,8 @@ Item {
     id: shell
     objectName: "shellScaffold"
     property var page: null
+    // Covered by a full-screen page, the shell takes no input.
+    enabled: StackView.status !== StackView.Inactive
     // The connection state (a VpnConnectionState index); the home dot follows it.
     readonly property int connectionState: Connection.status.state
 
@@ -95,7 +97,7 @@ Item {
         onNavigate: (path) => Router.go(path)
     }
 
-    Component { id: routePage; RoutePage {} }
+    Component { id: routePage; RoutePage { fullScreen: false } }
 
     onPageChanged: {
         if (!page)

@@ -17,7 +17,13 @@ Item {
     implicitHeight: 42 + 4
     Accessible.role: Accessible.Button
     Accessible.name: label
-    Accessible.onPressAction: tile.tapped()
+    // The entry of the page shown reports itself checked.
+    Accessible.checkable: true
+    Accessible.checked: tile.selected
+    Accessible.onPressAction: if (tile.enabled) tile.tapped()
+    activeFocusOnTab: true
+    Keys.onReturnPressed: tile.tapped()
+    Keys.onSpacePressed: tile.tapped()
 
     Rectangle {
         anchors.fill: parent
@@ -26,6 +32,8 @@ Item {
         anchors.topMargin: 2
         anchors.bottomMargin: 2
         radius: 10
+        border.color: "#3B82F6"
+        border.width: tile.activeFocus ? 1.5 : 0
         color: tap.pressed ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.10)
              : tile.selected ? Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.12)
              : hover.hovered ? Qt.rgba(0x45 / 255, 0x45 / 255, 0x60 / 255, 0.4) : "transparent"

@@ -20,7 +20,17 @@ class CountryFlags : public QObject {
 public:
     static std::unique_ptr<CountryFlags> provide(AppScope &scope);
 
-    static QString emoji(const QString &countryCode);
+    // Inline so that the catalogue's readers (and their fuzz build) need nothing else of this class.
+    static QString emoji(const QString &countryCode) {
+        // 'A' + this is REGIONAL INDICATOR SYMBOL LETTER A.
+        constexpr char32_t kRegionalIndicatorOffset = 0x1F1E6 - U'A';
+        if (countryCode.size() != 2)
+            return QStringLiteral("🌐");
+        const QString upper = countryCode.toUpper();
+        const char32_t flag[2] = {char32_t(upper.at(0).unicode()) + kRegionalIndicatorOffset,
+                                  char32_t(upper.at(1).unicode()) + kRegionalIndicatorOffset};
+        return QString::fromUcs4(flag, 2);
+    }
 
     Q_INVOKABLE QString flag(const QString &countryCode) const { return emoji(countryCode); }
 

@@ -68,13 +68,13 @@ T.Popup {
     }
 
     T.Overlay.modal: Rectangle {
-        // Qt 6.4's qmllint does not see that this inline component only lives inside this file.
+        // Qt 6.4's qmllint cannot see this one through (an id inside an inline or deferred part, or a loaded item).
         // qmllint disable unqualified
         color: Qt.rgba(0, 0, 0, 0.5 * (1 - sheet.slide))
         // qmllint enable unqualified
     }
 
-    // The id names a part the file uses below; it makes the assignment immediate, as intended.
+    // Qt 6.4's qmllint cannot see this one through (an id inside an inline or deferred part, or a loaded item).
     // qmllint disable deferred-property-id
     background: Rectangle {
     // qmllint enable deferred-property-id
@@ -131,6 +131,7 @@ T.Popup {
         easing.type: Easing.OutCubic
     }
 
+    // Qt 6.4's qmllint cannot see this one through (an id inside an inline or deferred part, or a loaded item).
     // qmllint disable deferred-property-id
     contentItem: Flickable {
     // qmllint enable deferred-property-id
@@ -174,10 +175,7 @@ T.Popup {
     }
 
     Shortcut {
-        // Qt 6.4's qmllint does not know the StandardKey names.
-        // qmllint disable unqualified
-        sequences: [StandardKey.Back, "Back"]
-        // qmllint enable unqualified
+        sequences: ["Alt+Left", "Back"]
         enabled: sheet.opened && sheet.dismissible
         onActivated: sheet.close()
     }

@@ -86,10 +86,7 @@ Item {
     }
 
     Shortcut {
-        // Qt 6.4's qmllint does not know the StandardKey names.
-        // qmllint disable unqualified
-        sequences: [StandardKey.Refresh, "Ctrl+R"]
-        // qmllint enable unqualified
+        sequences: ["F5", "Ctrl+R"]
         enabled: root.shortcutsEnabled && root.visible && root.enabled && root.flickable !== null
         onActivated: root.trigger()
     }
@@ -129,7 +126,9 @@ Item {
             to: 360
             duration: 900
             loops: Animation.Infinite
-            running: root.refreshing && indicator.visible && root.visible
+            running: root.refreshing && indicator.visible && root.visible && indicator.Window.window !== null
+                     && indicator.Window.window.visibility !== Window.Hidden
+                     && indicator.Window.window.visibility !== Window.Minimized
         }
     }
 }

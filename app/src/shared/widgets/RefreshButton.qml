@@ -36,7 +36,9 @@ T.AbstractButton {
             to: 360
             duration: 900
             loops: Animation.Infinite
-            running: control.refreshing && control.visible
+            running: control.refreshing && control.visible && control.Window.window !== null
+                     && control.Window.window.visibility !== Window.Hidden
+                     && control.Window.window.visibility !== Window.Minimized
             onRunningChanged: if (!running) turn.angle = 0
         }
     }

@@ -4,7 +4,10 @@ import Qorvane.App
 // A grey block with a lighter band sweeping across it, left to right, once every 1500 ms: it
 // stands in for a text or an image while data loads. Without a width it fills its parent's
 // width (in a Row give it one). The sweep runs only while somebody can see it (item visible,
-// window neither hidden nor minimised).
+// window neither hidden nor minimised). The band moves in steps of 40 ms (25 a second): enough
+// for a soft highlight, and a third of the frames a vsync-driven animation would draw. The
+// skeletons drive all their placeholders from one clock (`sweepsItself: false`, `phase` bound),
+// so that one frame serves them all.
 //
 //   ShimmerPlaceholder { width: 120; height: 14; radius: 4 }
 //   ShimmerPlaceholder { height: 46 }              // as wide as its parent
@@ -17,9 +20,10 @@ Rectangle {
     readonly property bool seen: visible && Window.window !== null
                                  && Window.window.visibility !== Window.Hidden
                                  && Window.window.visibility !== Window.Minimized
-    readonly property bool sweeping: sweep.running
-    // 0 … 1: where the centre of the band is, across the block.
-    property real phase
+    readonly property bool sweeping: sweepsItself ? sweep.running : seen
+    // -0.15 … 1.15: where the centre of the band is, across the block.
+    property real phase: sweep.phase
+    property bool sweepsItself: true
 
     implicitWidth: parent ? parent.width : 0
     implicitHeight: 14
@@ -38,12 +42,8 @@ Rectangle {
         GradientStop { position: 1.0; color: root.baseColor }
     }
 
-    NumberAnimation on phase {
+    ShimmerClock {
         id: sweep
-        from: -0.15
-        to: 1.15
-        duration: 1500
-        loops: Animation.Infinite
-        running: root.seen && root.width > 0 && root.height > 0
+        running: root.sweepsItself && root.seen && root.width > 0 && root.height > 0
     }
 }

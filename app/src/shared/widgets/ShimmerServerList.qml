@@ -17,6 +17,15 @@ Item {
         Math.floor((height - 2 * padding + spacing) / (rowHeight + spacing))))
 
     clip: true
+    readonly property bool seen: visible && Window.window !== null
+                                 && Window.window.visibility !== Window.Hidden
+                                 && Window.window.visibility !== Window.Minimized
+
+    // One clock for every placeholder: one frame per step serves them all.
+    ShimmerClock {
+        id: sweepClock
+        running: root.seen && root.width > 0 && root.height > 0
+    }
     Accessible.role: Accessible.Indicator
     Accessible.name: Strings.tr("loading")
 
@@ -46,7 +55,7 @@ Item {
                     anchors.rightMargin: 16
                     spacing: 14
 
-                    ShimmerPlaceholder {
+                    ShimmerPlaceholder { sweepsItself: false; phase: sweepClock.phase;
                         anchors.verticalCenter: parent.verticalCenter
                         width: 46; height: 46; radius: 23
                     }
@@ -54,17 +63,17 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 46 - right.width - 2 * parent.spacing
                         spacing: 8
-                        ShimmerPlaceholder { width: 120; height: 14 }
-                        ShimmerPlaceholder { width: 80; height: 10 }
-                        ShimmerPlaceholder { width: 140; height: 3; radius: 1.5 }
+                        ShimmerPlaceholder { sweepsItself: false; phase: sweepClock.phase; width: 120; height: 14 }
+                        ShimmerPlaceholder { sweepsItself: false; phase: sweepClock.phase; width: 80; height: 10 }
+                        ShimmerPlaceholder { sweepsItself: false; phase: sweepClock.phase; width: 140; height: 3; radius: 1.5 }
                     }
                     Column {
                         id: right
                         anchors.verticalCenter: parent.verticalCenter
                         width: 36
                         spacing: 8
-                        ShimmerPlaceholder { anchors.right: parent.right; width: 22; height: 22; radius: 11 }
-                        ShimmerPlaceholder { anchors.right: parent.right; width: 36; height: 12 }
+                        ShimmerPlaceholder { sweepsItself: false; phase: sweepClock.phase; anchors.right: parent.right; width: 22; height: 22; radius: 11 }
+                        ShimmerPlaceholder { sweepsItself: false; phase: sweepClock.phase; anchors.right: parent.right; width: 36; height: 12 }
                     }
                 }
             }

@@ -223,7 +223,7 @@ private slots:
     void aReadThatOutlivesItsLimitCountsAsFailed() {
         ManualClock clock;
         Fixture f(clock, m_sim.baseUrl());
-        m_sim.script(kDevices, BackendSim::Failure::delayed(5000));
+        m_sim.script(kDevices, BackendSim::Failure::delayed(1500));
         auto load = f.notifier.fetchAll();
         QVERIFY(QTest::qWaitFor([&] { return !m_sim.requests(kDevices).isEmpty(); }, 5000));
         clock.advance(std::chrono::milliseconds(9999));
@@ -234,6 +234,9 @@ private slots:
         QCOMPARE(f.state().devices.size(), 0);
         QCOMPARE(f.state().notifications.size(), 2);
         QCOMPARE(errorLines(QStringLiteral("fetchAll: error al cargar dispositivos")), 1);
+        // The read that lost its race is still on the wire: let its late answer end it before the
+        // client goes, or its suspended request is never freed.
+        QTest::qWait(2000);
     }
 
     void updateNameTrimsAndNeedsNoAccount() {

@@ -1,9 +1,9 @@
 #include "features/auth/widgets/auth_background_geometry.h"
-#include "features/auth/widgets/auth_background_painter.h"
+#include "features/auth/widgets/auth_background_scene.h"
 #include "features/auth/widgets/auth_particle.h"
 
 #include <QImage>
-#include <QPainter>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <numbers>
@@ -139,43 +139,47 @@ private slots:
         QVERIFY(f.alpha >= 0);
     }
 
-    // The painter puts each particle where the geometry says, in the accent colour.
-    void painterDrawsParticlesAtTheirFramePositions() {
-        AuthBackgroundPainter painter;
-        painter.setSize(QSizeF(400, 300));
-        painter.setFillBackground(false);
-        painter.setDrawGlows(false);
-        painter.setParticleCount(40);
-        painter.setParticleSeed(11);
-        painter.setProgress(0.37);
-        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter qp(&image);
-        painter.paint(&qp);
-        qp.end();
+    // The scene puts each particle where the geometry says, in the accent colour.
+    void sceneDrawsParticlesAtTheirFramePositions() {
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        window.resize(400, 300);
+        AuthBackgroundScene scene(window.contentItem());
+        scene.setSize(QSizeF(400, 300));
+        scene.setActive(false); // hold the progress still
+        scene.setFillBackground(false);
+        scene.setDrawGlows(false);
+        scene.setParticleCount(40);
+        scene.setParticleSeed(11);
+        scene.setProgress(0.37);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = window.grabWindow();
+        QVERIFY(!image.isNull());
+        const double sx = image.width() / 400.0, sy = image.height() / 300.0;
         int checked = 0;
-        for (const AuthParticle &p : painter.particles()) {
+        for (const AuthParticle &p : scene.particles()) {
             const ParticleFrame f = particleAt(p, 0.37);
-            const QPoint at(int(f.x * 400), int(f.y * 300));
+            const QPoint at(int(f.x * 400 * sx), int(f.y * 300 * sy));
             if (f.alpha < 0.2 || p.size < 1.5 || !image.rect().contains(at))
                 continue;
-            const QColor pixel = QColor::fromRgba(image.pixel(at));
-            QVERIFY2(pixel.alpha() > 0,
+            const QColor pixel = QColor::fromRgb(image.pixel(at));
+            QVERIFY2(pixel.blue() > 20,
                      qPrintable(QStringLiteral("no dot at %1,%2").arg(at.x()).arg(at.y())));
-            QVERIFY(pixel.blue() > pixel.red());
+            QVERIFY(pixel.blue() > pixel.green());
             ++checked;
         }
         QVERIFY(checked > 3);
     }
 
-    void painterKeepsItsParticlesAcrossFrames() {
-        AuthBackgroundPainter painter;
-        painter.setParticleCount(24);
-        painter.setParticleSeed(7);
-        const auto before = painter.particles();
-        painter.setProgress(0.3);
-        painter.setProgress(0.9);
-        QCOMPARE(painter.particles(), before);
+    void sceneKeepsItsParticlesAcrossFrames() {
+        AuthBackgroundScene scene;
+        scene.setParticleCount(24);
+        scene.setParticleSeed(7);
+        const auto before = scene.particles();
+        scene.setProgress(0.3);
+        scene.setProgress(0.9);
+        QCOMPARE(scene.particles(), before);
         QCOMPARE(before, generateAuthParticles(24, 7));
     }
 };

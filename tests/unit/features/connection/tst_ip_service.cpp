@@ -2,6 +2,7 @@
 // the 2-minute caches on the manual clock, and the latency cache.
 
 #include "core/async/manual_clock.h"
+#include "core/config/endpoints.h"
 #include "features/connection/ip_address_lookup.h"
 #include "features/connection/ip_service.h"
 #include "support/backend_sim.h"
@@ -40,6 +41,14 @@ class TestIpService : public QObject {
 private slots:
     void initTestCase() { QVERIFY(m_sim.start()); }
     void init() { m_sim.reset(); }
+
+    // The second address lookup answers at "/ip.json"; "/v2/ip.json" belongs to another service.
+    void productionLookupsAskTheirOwnPaths() {
+        const Endpoints e = Endpoints::production();
+        QCOMPARE(e.ipEchoUrl.query(), QStringLiteral("format=json"));
+        QCOMPARE(e.ipEchoFallbackUrl.path(), QStringLiteral("/ip.json"));
+        QCOMPARE(e.ipInfoPrimaryUrl.path(), QStringLiteral("/json"));
+    }
 
     void answersAreRead_data() {
         QTest::addColumn<QByteArray>("body");

@@ -7,6 +7,8 @@
 #include "support/fake_network_probes.h"
 #include "support/test_support.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpServer>
 #include <QTest>
 
@@ -186,6 +188,27 @@ private slots:
         SystemClock clock;
         SocketNetworkProbes probes(clock, {host, {}, 443, {}}, quickTimings());
         QCOMPARE(runTask(probes.testUdp()), usable);
+    }
+
+    // Only an address or a failed resolution decide; any other lookup failure leaves UDP usable.
+    void udpProbeAnswersByTheLookupsOutcome_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("withAddress");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("an address") << int(QHostInfo::NoError) << true << true;
+        QTest::newRow("no error, no address") << int(QHostInfo::NoError) << false << false;
+        QTest::newRow("name not found") << int(QHostInfo::HostNotFound) << false << false;
+        QTest::newRow("any other failure") << int(QHostInfo::UnknownError) << false << true;
+    }
+    void udpProbeAnswersByTheLookupsOutcome() {
+        QFETCH(int, error);
+        QFETCH(bool, withAddress);
+        QFETCH(bool, usable);
+        QHostInfo lookup;
+        lookup.setError(QHostInfo::HostInfoError(error));
+        if (withAddress)
+            lookup.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+        QCOMPARE(SocketNetworkProbes::udpUsable(lookup), usable);
     }
 };
 

@@ -167,6 +167,8 @@ private slots:
         QVERIFY(!p.hasResults());
         for (const auto &e : DebugLog::instance().entries())
             QVERIFY(e.tag != "PING");
+        // Let the slow catalogue read end before the notifier goes, so its suspended load is freed.
+        f.clock.advance(2h);
     }
 
     void autoRefreshTicksEveryMinuteWithOneTimerUntilStopped() {

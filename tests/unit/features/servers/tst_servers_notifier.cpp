@@ -286,6 +286,32 @@ private slots:
         QCOMPARE(n.favoriteIds(), QStringList{"s2"});
     }
 
+    // The derived lists recompute on a publication: each change publishes the list as data again,
+    // and a list still loading becomes an empty list rather than staying in the loading form.
+    void recentAndFavouriteChangesRepublishTheListAsData() {
+        Fixture f;
+        f.backend.servers = QJsonArray{server("a"), server("b")};
+        f.backend.fetchDelay = 10s;
+        ServersNotifier &n = f.start();
+        QVERIFY(!n.state().hasData());
+        QSignalSpy changed(&n, &ServersNotifier::changed);
+        runTask(n.addToRecent("a"));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(n.state().hasData());
+        QVERIFY(n.state().servers().isEmpty());
+
+        f.clock.advance(10s);
+        f.settle();
+        QTRY_COMPARE(ids(n.state().servers()), (QStringList{"a", "b"}));
+        changed.clear();
+        runTask(n.toggleFavorite("b"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(ids(n.state().servers()), (QStringList{"a", "b"}));
+        runTask(n.addToRecent("b"));
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(n.state().hasData());
+    }
+
     void recentAndFavouriteChangesAreKeptInTheErrorForm() {
         Fixture f;
         f.backend.fetchFails = true;

@@ -10,8 +10,8 @@ T.CheckBox {
     spacing: 8
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
-    Accessible.onPressAction: control.toggle()
-    Accessible.onToggleAction: control.toggle()
+    Accessible.onPressAction: if (control.enabled) control.toggle()
+    Accessible.onToggleAction: if (control.enabled) control.toggle()
 
     indicator: Rectangle {
         width: 20

@@ -14,7 +14,7 @@ T.Button {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
-    Accessible.onPressAction: control.toggle()
+    Accessible.onPressAction: if (control.enabled) control.toggle()
 
     contentItem: Text {
         text: control.text

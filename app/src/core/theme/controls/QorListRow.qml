@@ -17,7 +17,7 @@ T.ItemDelegate {
     implicitHeight: Math.max(56, implicitContentHeight + topPadding + bottomPadding)
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Accessible.onPressAction: control.clicked()
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     contentItem: Row {
         spacing: 16

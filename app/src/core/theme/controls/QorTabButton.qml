@@ -9,7 +9,7 @@ T.TabButton {
     implicitHeight: 48
     Accessible.role: Accessible.PageTab
     Accessible.name: text
-    Accessible.onPressAction: control.clicked()
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     contentItem: Text {
         text: control.text

@@ -10,16 +10,24 @@ Item {
 
     // Read through a `var`, as the sign-in screens do with theirs.
     readonly property var accountState: Account.state
-    readonly property bool showsBody: accountState.loaded && accountState.hasAccount
-    readonly property bool showsError: accountState.failed || (accountState.loaded && !accountState.hasAccount)
+    readonly property bool showsBody: root.accountState.loaded && root.accountState.hasAccount
+    readonly property bool showsError: root.accountState.failed || (root.accountState.loaded && !root.accountState.hasAccount)
     // How long the skeleton waits before it offers a retry (tests shorten it).
     property int shimmerTimeoutMs: 12000
 
+    function openEditProfile() {
+        editProfileSheet.name = root.accountState.account.name
+        editProfileSheet.email = root.accountState.account.email
+        editProfileSheet.open()
+    }
+
+    // Each load gets a fresh skeleton, so its wait starts anew.
     Loader {
         objectName: "accountSkeleton"
         anchors.fill: parent
         active: root.accountState.loading
-        sourceComponent: TimedShimmer { timeoutMs: root.shimmerTimeoutMs }
+        sourceComponent: skeleton
+        onLoaded: item.timeoutMs = Qt.binding(() => root.shimmerTimeoutMs)
     }
     AccountErrorView {
         anchors.fill: parent
@@ -29,19 +37,19 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.showsBody
-        sourceComponent: AccountBody {
-            account: root.accountState.account
-            deviceCount: root.accountState.deviceCount
-            onEditProfile: {
-                editProfileSheet.name = root.accountState.account.name
-                editProfileSheet.email = root.accountState.account.email
-                editProfileSheet.open()
-            }
-            onChangePassword: changePasswordSheet.open()
-            onDeleteAccount: deleteDialog.open()
-            onSignOut: logoutDialog.open()
+        sourceComponent: body
+        onLoaded: {
+            // Qt 6.4's qmllint cannot see this one through (an id inside an inline or deferred part, or a loaded item).
+            // qmllint disable
+            item.editProfile.connect(root.openEditProfile)
+            // qmllint enable
+            item.changePassword.connect(changePasswordSheet.open)
+            item.deleteAccount.connect(deleteDialog.open)
+            item.signOut.connect(logoutDialog.open)
         }
     }
+    Component { id: skeleton; TimedShimmer {} }
+    Component { id: body; AccountBody {} }
 
     AccountConfirmDialog {
         id: logoutDialog

@@ -8,8 +8,8 @@ import Qorvane.App
 Item {
     id: body
     objectName: "accountBody"
-    property var account
-    property int deviceCount: 0
+    property var account: Account.state.account
+    property int deviceCount: Account.state.deviceCount
 
     signal editProfile()
     signal changePassword()

@@ -105,8 +105,9 @@ GlassCard {
                 }
             }
             Rectangle {
+                id: bar
                 objectName: "trafficBar"
-                property real shown: 0
+                property real shown
                 width: parent.width
                 height: 8
                 radius: 4
@@ -124,7 +125,10 @@ GlassCard {
                         GradientStop { position: 1; color: Qt.rgba(card.barColour.r, card.barColour.g, card.barColour.b, 0.7) }
                     }
                 }
-                NumberAnimation on shown {
+                // Fills once as the card appears.
+                NumberAnimation {
+                    target: bar
+                    property: "shown"
                     running: card.hasFraction
                     from: 0
                     to: card.fraction

@@ -236,7 +236,7 @@ Item {
                     Layout.fillWidth: true
                     implicitHeight: 52
                     Accessible.name: Strings.tr("backToLogin")
-                    Accessible.onPressAction: backToLogin.clicked()
+                    Accessible.onPressAction: if (backToLogin.enabled) backToLogin.clicked()
                     onClicked: Router.go("/login")
                     background: Rectangle {
                         radius: 12

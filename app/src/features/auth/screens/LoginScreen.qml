@@ -87,18 +87,24 @@ Item {
                 ColumnLayout {
                     spacing: 4
                     Layout.fillWidth: true
+                    // Full width and centred text: a label only aligned in the layout is placed
+                    // within the column its widest sibling sets, off the card's centre.
                     Label {
+                        objectName: "loginHeading"
                         text: "Bienvenido"
                         color: "white"
                         font.pixelSize: root.compact ? 22 : 26
                         font.weight: Font.Bold
-                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
                     }
                     Label {
+                        objectName: "loginSubheading"
                         text: "Inicia sesión en Qorvane"
                         color: AuthPalette.secondaryText
                         font.pixelSize: root.compact ? 13 : 14
-                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
                     }
                 }
 

@@ -20,6 +20,17 @@ Item {
     property bool termsAccepted: false
     property bool referralOpen: false
     property real entrance
+    // Room kept below the form while a snackbar floats at the window's bottom (a bar of at least
+    // 48 px, 16 px off the edge), so it never covers the button that raised it.
+    readonly property real snackbarRoom: SnackbarQueue.showing ? 88 : 0
+
+    // Scrolls until the create button sits above the snackbar.
+    function revealButton() {
+        const bottom = createButton.mapToItem(flick.contentItem, 0, createButton.height).y
+        const wanted = bottom + root.snackbarRoom - flick.height
+        if (wanted > flick.contentY)
+            flick.contentY = wanted
+    }
 
     function submit() {
         // The confirmation's "done" still reaches here while a request runs; nothing more is sent.
@@ -32,6 +43,10 @@ Item {
         if (!termsAccepted) {
             // The sign-in screens' fixed dark look: a grey bar.
             SnackbarQueue.show("Acepta los Términos de Servicio para continuar.", { background: "#3A3A4A" })
+            // Qt 6.4's qmllint cannot see this one through (Qt.callLater, an id inside an inline part).
+            // qmllint disable
+            Qt.callLater(root.revealButton)
+            // qmllint enable
             return
         }
         root.forceActiveFocus()
@@ -57,6 +72,7 @@ Item {
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 48)
+        bottomMargin: root.snackbarRoom
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -199,7 +215,7 @@ Item {
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.Button
                         Accessible.name: "¿Tienes código de referido?"
-                        Accessible.onPressAction: referralToggle.clicked()
+                        Accessible.onPressAction: if (referralToggle.enabled) referralToggle.clicked()
                         Keys.onReturnPressed: referralToggle.clicked()
                         onClicked: root.referralOpen = !root.referralOpen
                         background: Item {}
@@ -313,6 +329,7 @@ Item {
                 }
 
                 AuthGradientButton {
+                    id: createButton
                     objectName: "registerButton"
                     Layout.fillWidth: true
                     label: Strings.tr("createAccount")

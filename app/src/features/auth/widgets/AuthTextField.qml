@@ -55,7 +55,11 @@ ColumnLayout {
         leftPadding: 48
         rightPadding: trailingLoader.active ? 48 : 16
         verticalAlignment: TextInput.AlignVCenter
+        // Named by its label whether the text is hidden or shown: the toolkit drops the name of an
+        // item flagged as a password edit, so the flag stays off here; the bus still reports a
+        // password field, from the echo mode.
         Accessible.name: root.label
+        Accessible.passwordEdit: false
         Accessible.description: root.errorText
 
         background: Rectangle {

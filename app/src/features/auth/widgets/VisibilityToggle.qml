@@ -11,10 +11,12 @@ AbstractButton {
 
     implicitWidth: 44
     implicitHeight: 44
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab right after its field, so a keyboard user can check what was typed.
+    focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: revealed ? "Ocultar contraseña" : "Mostrar contraseña"
-    Accessible.onPressAction: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+    Keys.onReturnPressed: root.clicked()
 
     contentItem: Item {
         AuthIcon {
@@ -24,6 +26,11 @@ AbstractButton {
             color: root.hovered ? "white" : AuthPalette.secondaryText
         }
     }
-    background: Item {}
+    background: Rectangle {
+        radius: 22
+        color: "transparent"
+        border.color: AuthPalette.accent
+        border.width: root.visualFocus ? 1.5 : 0
+    }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

@@ -101,6 +101,15 @@ void ServersNotifier::publish(ServerListState next) {
     emit changed();
 }
 
+void ServersNotifier::republish() {
+    // The derived lists read favourites and recents when the list state is published, so it is
+    // published again even when unchanged; a state still loading becomes data (an empty list).
+    // The error form stays, so the retry view stays.
+    if (!m_state.hasError())
+        m_state = ServerListState::data(m_state.hasData() ? m_state.servers() : QList<ServerModel>());
+    emit changed();
+}
+
 void ServersNotifier::refresh() {
     spawn(refreshServers(), kTag);
 }
@@ -236,7 +245,7 @@ QCoro::Task<> ServersNotifier::addToRecent(QString serverId) {
     while (next.size() > kMaxRecents)
         next.removeLast();
     m_recentIds = next;
-    emit changed();
+    republish();
     auto write = writeIds(prefKey(Prefs::recentServers), next);
     co_await std::move(write);
 }
@@ -264,7 +273,7 @@ QCoro::Task<> ServersNotifier::setFavorite(QString serverId, bool wanted) {
     if (wanted)
         next.append(serverId);
     m_favoriteIds = next;
-    emit changed();
+    republish();
     auto write = writeIds(prefKey(Prefs::favoriteServers), next);
     co_await std::move(write);
 }

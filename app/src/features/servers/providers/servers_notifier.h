@@ -83,6 +83,7 @@ private:
     QCoro::Task<std::optional<QList<ServerModel>>> readStoredCopy();
     QStringList storedFavorites() const;
     void publish(ServerListState next);
+    void republish();
 
     ServersBackend &m_backend;
     PreferenceStore &m_prefs;

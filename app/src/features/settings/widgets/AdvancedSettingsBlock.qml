@@ -21,7 +21,10 @@ Column {
             subtitle: Strings.tr("killSwitchDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.killSwitch
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setKillSwitchFromView(v))
+            // qmllint enable
             tapAction: () => Router.push("/settings/kill-switch")
             feedback: Strings.tr(root.settings.killSwitch ? "feedbackKillSwitchOn" : "feedbackKillSwitchOff")
             feedbackPositive: root.settings.killSwitch
@@ -33,7 +36,10 @@ Column {
             subtitle: Strings.tr("autoConnectDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.autoConnect
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setAutoConnectFromView(v))
+            // qmllint enable
             feedback: Strings.tr(root.settings.autoConnect ? "feedbackAutoConnectOn" : "feedbackAutoConnectOff")
             feedbackPositive: root.settings.autoConnect
         }
@@ -91,7 +97,10 @@ Column {
             subtitle: Strings.tr("blockAdsDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.blockAds
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setBlockAdsFromView(v))
+            // qmllint enable
         }
         SettingsTile {
             objectName: "blockTrackersRow"
@@ -101,7 +110,10 @@ Column {
             subtitle: Strings.tr("blockTrackersDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.blockTrackers
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setBlockTrackersFromView(v))
+            // qmllint enable
         }
         SettingsTile {
             objectName: "blockMalwareRow"
@@ -111,7 +123,10 @@ Column {
             subtitle: Strings.tr("blockMalwareDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.blockMalware
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setBlockMalwareFromView(v))
+            // qmllint enable
         }
         SettingsTile {
             objectName: "biometricRow"
@@ -124,7 +139,10 @@ Column {
             type: SettingsTile.Toggle
             switchValue: BiometricService.enabled
             // The switch moves only when the service stored the new value.
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => BiometricService.setEnabledFromView(v))
+            // qmllint enable
         }
     }
 
@@ -138,7 +156,10 @@ Column {
             subtitle: Strings.tr("ipRotationDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.ipRotation
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setIpRotationFromView(v))
+            // qmllint enable
             feedback: Strings.tr(root.settings.ipRotation ? "feedbackIpRotationOn" : "feedbackIpRotationOff")
             feedbackPositive: root.settings.ipRotation
         }
@@ -159,7 +180,10 @@ Column {
             subtitle: Strings.tr("showSpeedGraphDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.showSpeedGraph
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setShowSpeedGraphFromView(v))
+            // qmllint enable
         }
         SettingsTile {
             objectName: "autoReconnectRow"
@@ -168,7 +192,10 @@ Column {
             subtitle: Strings.tr("autoReconnectDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.autoReconnect
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setAutoReconnectFromView(v))
+            // qmllint enable
         }
         SettingsTile {
             objectName: "startOnBootRow"
@@ -177,7 +204,10 @@ Column {
             subtitle: Strings.tr("startOnBootDesc")
             type: SettingsTile.Toggle
             switchValue: root.settings.startOnBoot
+            // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+            // qmllint disable
             switchAction: root.toggled((v) => SettingsNotifier.setStartOnBootFromView(v))
+            // qmllint enable
         }
         SettingsTile {
             objectName: "exportConfigRow"

@@ -41,16 +41,25 @@ BottomSheet {
             delegate: Column {
                 required property var modelData
                 x: 20
+                // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+                // qmllint disable unqualified
                 width: sheet.width - 40
+                // qmllint enable unqualified
                 Text {
+                    // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+                    // qmllint disable unqualified
                     text: modelData.name
+                    // qmllint enable unqualified
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
                     font.weight: Font.Medium
                     color: Theme.textPrimary
                 }
                 Text {
+                    // Qt 6.4's qmllint cannot see this one through (outer id in an inline component, or a function held in a property).
+                    // qmllint disable unqualified
                     text: modelData.licence
+                    // qmllint enable unqualified
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     color: Theme.textSecondary

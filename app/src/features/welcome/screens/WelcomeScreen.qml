@@ -208,7 +208,7 @@ Item {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: Strings.tr("welcomeGetStarted")
-                Accessible.onPressAction: getStarted.clicked()
+                Accessible.onPressAction: if (getStarted.enabled) getStarted.clicked()
                 Keys.onReturnPressed: getStarted.clicked()
                 onClicked: Router.push("/trial")
                 background: Item {

@@ -1,0 +1,178 @@
+// CPU of the welcome page (the first page a signed-out person sees) over 10 s shown, minimised and
+// hidden, beside a bare Qt Quick window shown for 10 s in the same run, with the default renderer
+// (OpenGL) and the software renderer. Each figure comes from a fresh process (this program started
+// again with --welcome or --bare) and is the process's own CPU time (every thread) over wall
+// time, in % of one core. Run it under Xvfb or a real display:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bin/bench_welcome_cpu
+// Goals: at most 5 % shown with either renderer, 0 % minimised or hidden. Every outside address
+// points at a closed loopback port.
+#include "bench_support.h"
+#include "core/scope/app_scope.h"
+#include "data/services/preference_store.h"
+#include "frame/app_main.h"
+#include "frame/router/session_source.h"
+#include "host_window.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kMeasureMs = 10000;
+constexpr int kSettleMs = 1500;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+class SignedOutAfterCheck : public SessionSource {
+public:
+    SignInPhase phase() const override { return m_phase; }
+    QCoro::Task<void> checkSession() override {
+        m_phase = SignInPhase::SignedOut;
+        emit changed();
+        co_return;
+    }
+
+private:
+    SignInPhase m_phase = SignInPhase::Checking;
+};
+
+QQuickItem *findItem(QQuickItem *item, const QString &name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// Runs the phases one after the other: each prepares the window, waits for it to settle, then
+// prints the CPU used over kMeasureMs as "cpu-<name> <percent>".
+struct Phase {
+    const char *name;
+    std::function<void()> prepare;
+};
+
+void runPhases(QApplication &app, std::vector<Phase> phases, std::size_t index = 0) {
+    if (index >= phases.size()) {
+        QCoreApplication::quit();
+        return;
+    }
+    phases[index].prepare();
+    QTimer::singleShot(kSettleMs, &app, [&app, phases, index] {
+        const double start = cpuSeconds();
+        QTimer::singleShot(kMeasureMs, &app, [&app, phases, index, start] {
+            std::printf("cpu-%s %.3f\n", phases[index].name, (cpuSeconds() - start) * 100000.0 / kMeasureMs);
+            std::fflush(stdout);
+            runPhases(app, phases, index + 1);
+        });
+    });
+}
+
+int runBare(QApplication &app) {
+    std::unique_ptr<QQuickView> view = bench::bareWindow();
+    if (!view)
+        return 1;
+    QQuickView *v = view.get();
+    runPhases(app, {{"shown", [v] { v->show(); }}});
+    return app.exec();
+}
+
+int runWelcome(QApplication &app) {
+    QTemporaryDir dir;
+    AppScope scope;
+    scope.override<PreferenceStore>(PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json"))));
+    scope.override<Endpoints>(bench::closedEndpoints(dir.filePath(QStringLiteral("app.sock"))));
+    scope.override<SessionSource>(std::make_unique<SignedOutAfterCheck>());
+    AppScope::setCurrent(&scope);
+    QCoro::waitFor(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
+
+    HostWindow window;
+    if (!window.load(QStringLiteral(QORVANE_QML_DIR)))
+        return 1;
+    QQuickView *v = &window.view();
+    v->show();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        QQuickItem *welcome = findItem(v->rootObject(), QStringLiteral("welcomeScreen"));
+        if (!welcome || !welcome->isVisible() || welcome->property("buttonProgress").toDouble() < 1)
+            return;
+        poll.stop();
+        runPhases(app, {{"shown", [] {}}, {"minimised", [v] { v->showMinimized(); }}, {"hidden", [v] {
+                                                                                           v->showNormal();
+                                                                                           v->hide();
+                                                                                       }}});
+    });
+    poll.start(50);
+    QTimer::singleShot(20000, &app, [&] {
+        if (poll.isActive()) {
+            std::printf("welcome page not reached\n");
+            QCoreApplication::exit(1);
+        }
+    });
+    const int rc = app.exec();
+    AppScope::setCurrent(nullptr);
+    return rc;
+}
+
+// Runs this program again in `mode` with `renderer` and returns what it printed.
+QMap<QString, double> childFigures(const QString &mode, const QString &renderer) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (renderer.isEmpty())
+        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    else
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), renderer);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    QMap<QString, double> figures;
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return figures;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("cpu-"))
+            figures.insert(QString::fromLatin1(line.mid(4, line.indexOf(' ') - 4)),
+                           line.mid(line.indexOf(' ') + 1).toDouble());
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--bare") || mode == QLatin1String("--welcome")) {
+        QApplication app(argc, argv);
+        return mode == QLatin1String("--bare") ? runBare(app) : runWelcome(app);
+    }
+    QCoreApplication app(argc, argv);
+    std::printf("CPU over %d s, %% of one core:\n", kMeasureMs / 1000);
+    bool ok = true;
+    for (const QString &renderer : {QString(), QStringLiteral("software")}) {
+        const auto bare = childFigures(QStringLiteral("--bare"), renderer);
+        const auto welcome = childFigures(QStringLiteral("--welcome"), renderer);
+        const char *name = renderer.isEmpty() ? "default renderer" : "software renderer";
+        if (!bare.contains(QStringLiteral("shown")) || !welcome.contains(QStringLiteral("hidden"))) {
+            std::printf("  %s: a run failed\n", name);
+            ok = false;
+            continue;
+        }
+        std::printf("  %s: bare window shown %.3f; welcome page shown %.3f, minimised %.3f, hidden %.3f\n",
+                    name, bare.value(QStringLiteral("shown")), welcome.value(QStringLiteral("shown")),
+                    welcome.value(QStringLiteral("minimised")), welcome.value(QStringLiteral("hidden")));
+    }
+    return ok ? 0 : 1;
+}
