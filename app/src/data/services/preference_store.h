@@ -68,6 +68,11 @@ public:
     QString get(const PrefDef<QString> &def) const {
         return getString(prefKey(def)).value_or(QString::fromUtf8(def.fallback));
     }
+    // For a reader whose own state names another value for an absent key (the settings show the
+    // protocol label "Auto" where the key's fallback is the "auto" the connection reads).
+    QString get(const PrefDef<QString> &def, const QString &absent) const {
+        return getString(prefKey(def)).value_or(absent);
+    }
     QStringList get(const PrefDef<QStringList> &def) const {
         return getStringList(prefKey(def)).value_or(QStringList());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/services/prefs.h"
 #include "features/settings/providers/app_settings.h"
 
 #include <QObject>
@@ -81,8 +82,8 @@ signals:
 private:
     void setState(AppSettings next);
     void reload();
-    QCoro::Task<> storeBool(const char *key, bool value);
-    QCoro::Task<> storeText(const char *key, QString value);
+    QCoro::Task<> storeBool(PrefDef<bool> def, bool value);
+    QCoro::Task<> storeText(PrefDef<QString> def, QString value);
 
     PreferenceStore &m_prefs;
     KillSwitch &m_killSwitch;
