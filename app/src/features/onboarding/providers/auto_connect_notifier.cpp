@@ -26,10 +26,6 @@ AutoConnectNotifier::~AutoConnectNotifier() {
     wakeWaiters();
 }
 
-AutoConnectNotifier *AutoConnectNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<AutoConnectNotifier>();
-}
-
 void AutoConnectNotifier::setStep(AutoConnectStep step, const QString &message) {
     if (step == m_step && message == m_errorMessage)
         return;

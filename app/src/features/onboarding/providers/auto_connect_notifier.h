@@ -9,7 +9,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -21,8 +20,6 @@
 class AppScope;
 class AutoConnectServices;
 class OnboardingNotifier;
-class QQmlEngine;
-class QJSEngine;
 
 // The pauses of the auto-connect sequence; tests shrink them.
 struct AutoConnectTimings {
@@ -48,8 +45,6 @@ struct AutoConnectTimings {
 // of an earlier visit stops silently at its next check and never touches the screen again.
 class AutoConnectNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(AutoConnect)
-    QML_SINGLETON
     // The step as its index, for the views (AutoConnectSteps.Searching ...).
     Q_PROPERTY(int step READ stepIndex NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
@@ -69,7 +64,6 @@ public:
     ~AutoConnectNotifier() override;
 
     static std::unique_ptr<AutoConnectNotifier> provide(AppScope &scope);
-    static AutoConnectNotifier *create(QQmlEngine *, QJSEngine *);
 
     AutoConnectStep step() const { return m_step; }
     int stepIndex() const { return int(m_step); }

@@ -13,10 +13,6 @@ const QString kTag = QStringLiteral("ONBOARDING");
 IntroductionNotifier::IntroductionNotifier(PreferenceStore &prefs, Navigate navigate, QObject *parent)
     : QObject(parent), m_prefs(prefs), m_navigate(std::move(navigate)) {}
 
-IntroductionNotifier *IntroductionNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<IntroductionNotifier>();
-}
-
 const QStringList &IntroductionNotifier::useCases() {
     static const QStringList ids = {QStringLiteral("privacy"), QStringLiteral("streaming"),
                                     QStringLiteral("censorship"), QStringLiteral("all")};

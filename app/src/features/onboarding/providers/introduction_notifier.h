@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -14,16 +13,12 @@
 
 class AppScope;
 class PreferenceStore;
-class QQmlEngine;
-class QJSEngine;
 
 // The four-page introduction ("/onboarding"): the person's use-case choice, and finishing or
 // skipping it, which records that it was seen and leads to the sign-in screen. It keeps its own
 // two keys and never touches the post-sign-in onboarding state.
 class IntroductionNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Introduction)
-    QML_SINGLETON
     Q_PROPERTY(QString selectedUseCase READ selectedUseCase NOTIFY changed)
     Q_PROPERTY(bool completing READ completing NOTIFY changed)
     Q_PROPERTY(QStringList useCases READ useCases CONSTANT)
@@ -35,7 +30,6 @@ public:
     IntroductionNotifier(PreferenceStore &prefs, Navigate navigate, QObject *parent = nullptr);
 
     static std::unique_ptr<IntroductionNotifier> provide(AppScope &scope);
-    static IntroductionNotifier *create(QQmlEngine *, QJSEngine *);
 
     // The stored identifiers, in display order: "privacy", "streaming", "censorship", "all".
     static const QStringList &useCases();

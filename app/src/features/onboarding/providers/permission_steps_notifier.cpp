@@ -28,10 +28,6 @@ PermissionStepsNotifier::PermissionStepsNotifier(PermissionPlatform &platform, O
                                                  Navigate navigate, QObject *parent)
     : QObject(parent), m_platform(platform), m_onboarding(onboarding), m_navigate(std::move(navigate)) {}
 
-PermissionStepsNotifier *PermissionStepsNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<PermissionStepsNotifier>();
-}
-
 void PermissionStepsNotifier::setVpnBusy(bool busy) {
     if (busy == m_vpnBusy)
         return;

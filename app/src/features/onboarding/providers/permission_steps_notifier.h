@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -14,8 +13,6 @@
 class AppScope;
 class OnboardingNotifier;
 class PermissionPlatform;
-class QQmlEngine;
-class QJSEngine;
 
 // The two permission steps of the onboarding: the VPN step ("/onboarding/vpn-permission") and
 // the battery step ("/onboarding/battery-permission"). Each records what it found in the
@@ -26,8 +23,6 @@ class QJSEngine;
 // records nothing more and never navigates.
 class PermissionStepsNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(PermissionSteps)
-    QML_SINGLETON
     Q_PROPERTY(bool vpnBusy READ vpnBusy NOTIFY changed)
     Q_PROPERTY(bool batteryBusy READ batteryBusy NOTIFY changed)
 public:
@@ -40,7 +35,6 @@ public:
                             QObject *parent = nullptr);
 
     static std::unique_ptr<PermissionStepsNotifier> provide(AppScope &scope);
-    static PermissionStepsNotifier *create(QQmlEngine *, QJSEngine *);
 
     bool vpnBusy() const { return m_vpnBusy; }
     bool batteryBusy() const { return m_batteryBusy; }

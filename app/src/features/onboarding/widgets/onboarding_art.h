@@ -7,15 +7,12 @@
 #include <QPointF>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 // The onboarding artwork's numbers for the views (see onboarding_artwork.h). A glow is a map
 // {x, y, radius, color}; the views draw each as one shape and only move it, so nothing is
 // repainted while a background drifts.
 class OnboardingArt : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QColor base READ base CONSTANT)
     Q_PROPERTY(int particleCount READ particleCount CONSTANT)
 public:
