@@ -5,12 +5,12 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "shared/providers/build_info.h"
 
 namespace {
 
-const QString kKey = QString::fromLatin1(PrefKey::lastSeenVersion);
+const QString kKey = prefKey(Prefs::lastSeenVersion);
 
 struct Release {
     const char *version;
@@ -66,14 +66,14 @@ QVariantList ChangelogHelper::entriesForView(const QString &language) const {
 
 bool ChangelogHelper::shouldShowAfterUpdate() const {
     try {
-        return m_prefs.getString(kKey) != std::optional<QString>(m_version);
+        return m_prefs.get(Prefs::lastSeenVersion) != std::optional<QString>(m_version);
     } catch (...) {
         return true; // a value of another kind is no version
     }
 }
 
 QCoro::Task<> ChangelogHelper::markVersionSeen() {
-    auto write = m_prefs.setString(kKey, m_version);
+    auto write = m_prefs.set(Prefs::lastSeenVersion, m_version);
     const bool saved = co_await std::move(write);
     if (!saved)
         throw PreferenceWriteError(kKey);

@@ -4,7 +4,7 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 namespace {
 constexpr NotificationPrefsNotifier::Switch kAll[] = {
@@ -17,7 +17,7 @@ NotificationPrefsNotifier::NotificationPrefsNotifier(PreferenceStore &prefs, QOb
     reload();
     connect(&m_prefs, &PreferenceStore::valueChanged, this, [this](const QString &key) {
         for (const Switch which : kAll) {
-            if (key == QLatin1String(keyOf(which)))
+            if (key == prefKey(defOf(which)))
                 reload();
         }
     });
@@ -31,30 +31,24 @@ NotificationPrefsNotifier *NotificationPrefsNotifier::create(QQmlEngine *, QJSEn
     return scopeSingleton<NotificationPrefsNotifier>();
 }
 
-const char *NotificationPrefsNotifier::keyOf(Switch which) {
+const PrefDef<bool> &NotificationPrefsNotifier::defOf(Switch which) {
     switch (which) {
     case Switch::InsecureWifi:
-        return PrefKey::notifInsecureWifi;
+        return Prefs::notifInsecureWifi;
     case Switch::TrafficAlerts:
-        return PrefKey::notifTrafficAlerts;
+        return Prefs::notifTrafficAlerts;
     case Switch::ServerMaintenance:
-        return PrefKey::notifServerMaintenance;
+        return Prefs::notifServerMaintenance;
     case Switch::AppUpdates:
-        return PrefKey::notifAppUpdates;
+        return Prefs::notifAppUpdates;
     }
-    return PrefKey::notifAppUpdates;
+    return Prefs::notifAppUpdates;
 }
 
 void NotificationPrefsNotifier::reload() {
     bool next[4];
     for (const Switch which : kAll) {
-        bool value = true;
-        try {
-            value = m_prefs.getBool(QString::fromLatin1(keyOf(which))).value_or(true);
-        } catch (...) {
-            // a value of another kind reads as the default
-        }
-        next[int(which)] = value;
+        next[int(which)] = m_prefs.get(defOf(which));
     }
     if (std::equal(std::begin(next), std::end(next), std::begin(m_values)))
         return;
@@ -67,11 +61,10 @@ QCoro::Task<> NotificationPrefsNotifier::set(Switch which, bool value) {
         m_values[int(which)] = value;
         emit changed();
     }
-    const QString key = QString::fromLatin1(keyOf(which));
-    auto write = m_prefs.setBool(key, value);
+    auto write = m_prefs.set(defOf(which), value);
     const bool saved = co_await std::move(write);
     if (!saved)
-        throw PreferenceWriteError(key);
+        throw PreferenceWriteError(prefKey(defOf(which)));
 }
 
 void NotificationPrefsNotifier::setFromView(int which, bool value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/services/prefs.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -44,7 +46,7 @@ public:
     // `which` is a Switch (QML passes the enum as a number).
     Q_INVOKABLE void setFromView(int which, bool value);
 
-    static const char *keyOf(Switch which);
+    static const PrefDef<bool> &defOf(Switch which);
 
 signals:
     void changed();

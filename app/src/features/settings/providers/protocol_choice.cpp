@@ -4,13 +4,13 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "shared/models/protocol_ports.h"
 
 namespace {
 
-const QString kPortKey = QString::fromLatin1(PrefKey::selectedPort);
-const QString kOwnerKey = QString::fromLatin1(PrefKey::selectedPortProtocol);
+const QString kPortKey = prefKey(Prefs::selectedPort);
+const QString kOwnerKey = prefKey(Prefs::selectedPortProtocol);
 
 struct Card {
     VpnProtocol protocol;
@@ -117,9 +117,9 @@ void ProtocolChoice::reload() {
     std::optional<int> port;
     std::optional<VpnProtocol> owner;
     try {
-        const auto stored = m_prefs.getInt(kPortKey);
+        const auto stored = m_prefs.get(Prefs::selectedPort);
         if (stored) {
-            owner = ProtocolPorts::owner(*stored, m_prefs.getString(kOwnerKey));
+            owner = ProtocolPorts::owner(*stored, m_prefs.get(Prefs::selectedPortProtocol));
             if (owner)
                 port = int(*stored);
         }
@@ -151,10 +151,10 @@ QCoro::Task<> ProtocolChoice::tapChip(QString protocolId, int port) {
         co_return;
     bool saved = true;
     if (pin) {
-        auto writeOwner = m_prefs.setString(kOwnerKey, protocolId);
+        auto writeOwner = m_prefs.set(Prefs::selectedPortProtocol, protocolId);
         saved = co_await std::move(writeOwner);
         if (saved) {
-            auto writePort = m_prefs.setInt(kPortKey, port);
+            auto writePort = m_prefs.set(Prefs::selectedPort, port);
             saved = co_await std::move(writePort);
         }
     } else {

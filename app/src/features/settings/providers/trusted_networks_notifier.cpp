@@ -5,7 +5,7 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "features/settings/services/engine_setting_methods.h"
 #include "platform/connectivity.h"
 
@@ -13,7 +13,7 @@
 #include <QJsonDocument>
 
 namespace {
-const QString kKey = QString::fromLatin1(PrefKey::trustedNetworks);
+const QString kKey = prefKey(Prefs::trustedNetworks);
 const QString kTag = QStringLiteral("TRUSTED");
 } // namespace
 
@@ -83,7 +83,7 @@ QCoro::Task<> TrustedNetworksNotifier::remove(QString name) {
 }
 
 QCoro::Task<> TrustedNetworksNotifier::persist() {
-    auto write = m_prefs.setString(kKey, encode(m_networks));
+    auto write = m_prefs.set(Prefs::trustedNetworks, encode(m_networks));
     const bool saved = co_await std::move(write);
     if (!saved)
         throw PreferenceWriteError(kKey);
