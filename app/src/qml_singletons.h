@@ -27,10 +27,19 @@
 #include "features/servers/providers/server_recommendation_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "features/servers/widgets/server_load.h"
+#include "features/settings/providers/changelog.h"
+#include "features/settings/providers/debug_log_view.h"
+#include "features/settings/providers/dns_choice.h"
+#include "features/settings/providers/dns_probe.h"
+#include "features/settings/providers/kill_switch_demo.h"
+#include "features/settings/providers/notification_prefs_notifier.h"
+#include "features/settings/providers/protocol_choice.h"
 #include "features/settings/providers/settings_actions.h"
 #include "features/settings/providers/settings_labels.h"
 #include "features/settings/providers/settings_mode_notifier.h"
 #include "features/settings/providers/settings_notifier.h"
+#include "features/settings/providers/split_tunnel_notifier.h"
+#include "features/settings/providers/trusted_networks_notifier.h"
 #include "frame/app_main.h"
 #include "frame/router/deep_link_service.h"
 #include "frame/router/router.h"
@@ -297,6 +306,93 @@ struct SettingsLabelsSingleton {
     QML_FOREIGN(SettingsLabels)
     QML_NAMED_ELEMENT(SettingsLabels)
     QML_SINGLETON
+};
+
+struct ProtocolChoiceSingleton {
+    Q_GADGET
+    QML_FOREIGN(ProtocolChoice)
+    QML_NAMED_ELEMENT(ProtocolChoice)
+    QML_SINGLETON
+public:
+    static ProtocolChoice *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ProtocolChoice>(); }
+};
+
+struct KillSwitchDemoSingleton {
+    Q_GADGET
+    QML_FOREIGN(KillSwitchDemo)
+    QML_NAMED_ELEMENT(KillSwitchDemo)
+    QML_SINGLETON
+public:
+    static KillSwitchDemo *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<KillSwitchDemo>(); }
+};
+
+struct DnsChoiceSingleton {
+    Q_GADGET
+    QML_FOREIGN(DnsChoice)
+    QML_NAMED_ELEMENT(DnsChoice)
+    QML_SINGLETON
+public:
+    static DnsChoice *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<DnsChoice>(); }
+};
+
+struct DnsProbeSingleton {
+    Q_GADGET
+    QML_FOREIGN(DnsProbe)
+    QML_NAMED_ELEMENT(DnsProbe)
+    QML_SINGLETON
+public:
+    static DnsProbe *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<DnsProbe>(); }
+};
+
+struct SplitTunnelNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(SplitTunnelNotifier)
+    QML_NAMED_ELEMENT(SplitTunnelNotifier)
+    QML_SINGLETON
+public:
+    static SplitTunnelNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<SplitTunnelNotifier>();
+    }
+};
+
+struct TrustedNetworksNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(TrustedNetworksNotifier)
+    QML_NAMED_ELEMENT(TrustedNetworksNotifier)
+    QML_SINGLETON
+public:
+    static TrustedNetworksNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<TrustedNetworksNotifier>();
+    }
+};
+
+struct NotificationPrefsNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(NotificationPrefsNotifier)
+    QML_NAMED_ELEMENT(NotificationPrefsNotifier)
+    QML_SINGLETON
+public:
+    static NotificationPrefsNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<NotificationPrefsNotifier>();
+    }
+};
+
+struct ChangelogHelperSingleton {
+    Q_GADGET
+    QML_FOREIGN(ChangelogHelper)
+    QML_NAMED_ELEMENT(ChangelogHelper)
+    QML_SINGLETON
+public:
+    static ChangelogHelper *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ChangelogHelper>(); }
+};
+
+struct DebugLogViewSingleton {
+    Q_GADGET
+    QML_FOREIGN(DebugLogView)
+    QML_NAMED_ELEMENT(DebugLogView)
+    QML_SINGLETON
+public:
+    static DebugLogView *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<DebugLogView>(); }
 };
 
 struct SettingsModeNotifierSingleton {

@@ -39,10 +39,6 @@ std::unique_ptr<ChangelogHelper> ChangelogHelper::provide(AppScope &scope) {
     return std::make_unique<ChangelogHelper>(scope.get<PreferenceStore>(), BuildInfo::version());
 }
 
-ChangelogHelper *ChangelogHelper::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<ChangelogHelper>();
-}
-
 QList<ChangelogEntry> ChangelogHelper::entries(const QString &language) {
     QList<ChangelogEntry> out;
     for (const Release &release : kReleases) {

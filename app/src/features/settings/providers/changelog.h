@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -13,8 +12,6 @@
 
 class AppScope;
 class PreferenceStore;
-class QJSEngine;
-class QQmlEngine;
 
 // One release's notes: version, date (not translated) and its change lines.
 struct ChangelogEntry {
@@ -28,14 +25,11 @@ struct ChangelogEntry {
 // while the sheet is open does not show it again. The sheet shows the newest entry.
 class ChangelogHelper : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
 public:
     ChangelogHelper(PreferenceStore &prefs, QString appVersion, QObject *parent = nullptr);
 
     static std::unique_ptr<ChangelogHelper> provide(AppScope &scope);
-    static ChangelogHelper *create(QQmlEngine *, QJSEngine *);
 
     QString appVersion() const { return m_version; }
 

@@ -10,10 +10,6 @@ std::unique_ptr<DebugLogView> DebugLogView::provide(AppScope &) {
     return std::make_unique<DebugLogView>(DebugLog::instance());
 }
 
-DebugLogView *DebugLogView::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<DebugLogView>();
-}
-
 QVariantList DebugLogView::shownEntries() const {
     QVariantList out;
     for (const LogEntry &entry : m_entries) {

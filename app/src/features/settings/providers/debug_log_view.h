@@ -6,13 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 class AppScope;
-class QJSEngine;
-class QQmlEngine;
 
 // The debug-log screen's view of DebugLog: a copy taken at open(), at a filter change and at
 // clear(), not refreshed while the screen sits idle. The selected tag ("ALL" = every tag) stays
@@ -24,8 +21,6 @@ class QQmlEngine;
 // person's own action.
 class DebugLogView : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QVariantList entries READ shownEntries NOTIFY changed)
     Q_PROPERTY(QStringList tags READ tags NOTIFY changed)
     Q_PROPERTY(QString selectedTag READ selectedTag NOTIFY changed)
@@ -37,7 +32,6 @@ public:
     explicit DebugLogView(DebugLog &log, QObject *parent = nullptr);
 
     static std::unique_ptr<DebugLogView> provide(AppScope &scope);
-    static DebugLogView *create(QQmlEngine *, QJSEngine *);
 
     // Maps with time, tag, message, details, hasDetails.
     QVariantList shownEntries() const;

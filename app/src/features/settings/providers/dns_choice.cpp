@@ -38,10 +38,6 @@ std::unique_ptr<DnsChoice> DnsChoice::provide(AppScope &scope) {
     return std::make_unique<DnsChoice>(scope.get<SettingsNotifier>());
 }
 
-DnsChoice *DnsChoice::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<DnsChoice>();
-}
-
 QVariantList DnsChoice::options() {
     QVariantList out;
     for (const Option &o : kOptions) {

@@ -3,14 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
 
 class AppScope;
-class QJSEngine;
-class QQmlEngine;
 class SettingsNotifier;
 
 // The DNS screen's options and rules. The choice itself is stored and sent by SettingsNotifier.
@@ -25,15 +22,12 @@ class SettingsNotifier;
 // | "custom"     | "Custom"       | typed          |
 class DnsChoice : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     static inline const QString kQorvaneLabel = QStringLiteral("Qorvane DNS");
 
     explicit DnsChoice(SettingsNotifier &settings, QObject *parent = nullptr);
 
     static std::unique_ptr<DnsChoice> provide(AppScope &scope);
-    static DnsChoice *create(QQmlEngine *, QJSEngine *);
 
     // Maps with id, label, address, description, icon, accent, custom.
     Q_INVOKABLE static QVariantList options();

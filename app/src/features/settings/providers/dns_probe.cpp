@@ -28,10 +28,6 @@ std::unique_ptr<DnsProbe> DnsProbe::provide(AppScope &scope) {
     return std::make_unique<DnsProbe>(scope.clock());
 }
 
-DnsProbe *DnsProbe::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<DnsProbe>();
-}
-
 QByteArray DnsProbe::query(quint16 id, const QString &host) {
     QByteArray out;
     auto put16 = [&out](quint16 v) {

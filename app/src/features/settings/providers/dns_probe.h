@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <memory>
@@ -12,8 +11,6 @@
 class AppScope;
 class Clock;
 class ClockTimer;
-class QJSEngine;
-class QQmlEngine;
 class QUdpSocket;
 
 // The DNS screen's "Test DNS": one real timed lookup of kHost (an A record) sent over UDP to the
@@ -25,8 +22,6 @@ class QUdpSocket;
 // cancel() (the screen closes) drops a running test without a result.
 class DnsProbe : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool testing READ testing NOTIFY changed)
     Q_PROPERTY(Outcome outcome READ outcome NOTIFY changed)
     Q_PROPERTY(int latencyMs READ latencyMs NOTIFY changed)
@@ -44,7 +39,6 @@ public:
     ~DnsProbe() override;
 
     static std::unique_ptr<DnsProbe> provide(AppScope &scope);
-    static DnsProbe *create(QQmlEngine *, QJSEngine *);
 
     bool testing() const { return m_testing; }
     Outcome outcome() const { return m_outcome; }

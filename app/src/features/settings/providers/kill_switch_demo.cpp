@@ -13,10 +13,6 @@ std::unique_ptr<KillSwitchDemo> KillSwitchDemo::provide(AppScope &scope) {
     return std::make_unique<KillSwitchDemo>(scope.clock(), scope.get<KillSwitch>());
 }
 
-KillSwitchDemo *KillSwitchDemo::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<KillSwitchDemo>();
-}
-
 void KillSwitchDemo::start() {
     if (m_running)
         return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -9,8 +8,6 @@ class AppScope;
 class Clock;
 class ClockTimer;
 class KillSwitch;
-class QJSEngine;
-class QQmlEngine;
 
 // The kill-switch screen's walk-through of a VPN drop. It disconnects, blocks and reconnects
 // nothing: it shows the steps on fixed timings and then says what it did not do, and whether the
@@ -22,8 +19,6 @@ class QQmlEngine;
 // nothing further and cancels the 4 s return to idle. Times come from the injected clock.
 class KillSwitchDemo : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(Step step READ step NOTIFY changed)
     Q_PROPERTY(bool running READ running NOTIFY changed)
     Q_PROPERTY(bool protectedAtEnd READ protectedAtEnd NOTIFY changed)
@@ -40,7 +35,6 @@ public:
     ~KillSwitchDemo() override;
 
     static std::unique_ptr<KillSwitchDemo> provide(AppScope &scope);
-    static KillSwitchDemo *create(QQmlEngine *, QJSEngine *);
 
     Step step() const { return m_step; }
     bool running() const { return m_running; }

@@ -27,10 +27,6 @@ std::unique_ptr<NotificationPrefsNotifier> NotificationPrefsNotifier::provide(Ap
     return std::make_unique<NotificationPrefsNotifier>(scope.get<PreferenceStore>());
 }
 
-NotificationPrefsNotifier *NotificationPrefsNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<NotificationPrefsNotifier>();
-}
-
 const PrefDef<bool> &NotificationPrefsNotifier::defOf(Switch which) {
     switch (which) {
     case Switch::InsecureWifi:

@@ -3,7 +3,6 @@
 #include "data/services/prefs.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -11,8 +10,6 @@
 
 class AppScope;
 class PreferenceStore;
-class QJSEngine;
-class QQmlEngine;
 
 // The four notification switches (`notificationPrefsProvider`), each true when absent:
 //   insecureWifi "notif_insecure_wifi", trafficAlerts "notif_traffic_alerts",
@@ -21,8 +18,6 @@ class QQmlEngine;
 // readers of a switch (the traffic-use alerts read trafficAlerts()) see a change at once.
 class NotificationPrefsNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool insecureWifi READ insecureWifi NOTIFY changed)
     Q_PROPERTY(bool trafficAlerts READ trafficAlerts NOTIFY changed)
     Q_PROPERTY(bool serverMaintenance READ serverMaintenance NOTIFY changed)
@@ -34,7 +29,6 @@ public:
     explicit NotificationPrefsNotifier(PreferenceStore &prefs, QObject *parent = nullptr);
 
     static std::unique_ptr<NotificationPrefsNotifier> provide(AppScope &scope);
-    static NotificationPrefsNotifier *create(QQmlEngine *, QJSEngine *);
 
     bool insecureWifi() const { return m_values[0]; }
     bool trafficAlerts() const { return m_values[1]; }

@@ -109,10 +109,6 @@ std::unique_ptr<ProtocolChoice> ProtocolChoice::provide(AppScope &scope) {
     return std::make_unique<ProtocolChoice>(scope.get<PreferenceStore>());
 }
 
-ProtocolChoice *ProtocolChoice::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<ProtocolChoice>();
-}
-
 void ProtocolChoice::reload() {
     std::optional<int> port;
     std::optional<VpnProtocol> owner;

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -14,8 +13,6 @@
 
 class AppScope;
 class PreferenceStore;
-class QJSEngine;
-class QQmlEngine;
 
 // The protocol screen's logic: the six protocol cards and the pinned port.
 //
@@ -30,15 +27,12 @@ class QQmlEngine;
 // The state follows the store, so a port written elsewhere shows at once.
 class ProtocolChoice : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(int port READ port NOTIFY changed)
     Q_PROPERTY(QString portProtocol READ portProtocol NOTIFY changed)
 public:
     explicit ProtocolChoice(PreferenceStore &prefs, QObject *parent = nullptr);
 
     static std::unique_ptr<ProtocolChoice> provide(AppScope &scope);
-    static ProtocolChoice *create(QQmlEngine *, QJSEngine *);
 
     // 0 when no port is pinned.
     int port() const { return m_port.value_or(0); }

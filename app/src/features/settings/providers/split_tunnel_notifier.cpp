@@ -33,10 +33,6 @@ std::unique_ptr<SplitTunnelNotifier> SplitTunnelNotifier::provide(AppScope &scop
     return notifier;
 }
 
-SplitTunnelNotifier *SplitTunnelNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<SplitTunnelNotifier>();
-}
-
 QCoro::Task<> SplitTunnelNotifier::load() {
     std::weak_ptr<int> alive = m_alive;
     auto fetch = EngineSettingMethods::getSplitTunnelApps(m_vpn);

@@ -5,15 +5,12 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
 #include <memory>
 
 class AppScope;
-class QJSEngine;
-class QQmlEngine;
 class VpnService;
 
 // The apps the engine can route around the tunnel (`splitTunnelProvider`): loaded once per run
@@ -26,8 +23,6 @@ class VpnService;
 // caller, and the local change stays either way.
 class SplitTunnelNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QVariantList apps READ appsForView NOTIFY changed)
 public:
@@ -35,7 +30,6 @@ public:
     ~SplitTunnelNotifier() override;
 
     static std::unique_ptr<SplitTunnelNotifier> provide(AppScope &scope);
-    static SplitTunnelNotifier *create(QQmlEngine *, QJSEngine *);
 
     bool loading() const { return m_loading; }
     const QList<SplitTunnelApp> &apps() const { return m_apps; }

@@ -34,10 +34,6 @@ std::unique_ptr<TrustedNetworksNotifier> TrustedNetworksNotifier::provide(AppSco
                                                      scope.get<Connectivity>());
 }
 
-TrustedNetworksNotifier *TrustedNetworksNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<TrustedNetworksNotifier>();
-}
-
 QStringList TrustedNetworksNotifier::decode(const std::optional<QString> &stored) {
     if (!stored)
         return {};

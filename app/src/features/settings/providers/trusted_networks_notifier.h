@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -13,8 +12,6 @@
 class AppScope;
 class Connectivity;
 class PreferenceStore;
-class QJSEngine;
-class QQmlEngine;
 class VpnService;
 
 // The trusted Wi-Fi networks (`trustedNetworksProvider`): names in the order added, trimmed, not
@@ -26,8 +23,6 @@ class VpnService;
 // are compared trimmed, so a detected name with stray blanks is not offered twice.
 class TrustedNetworksNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QStringList networks READ networks NOTIFY changed)
     Q_PROPERTY(QString currentNetwork READ currentNetwork NOTIFY changed)
     Q_PROPERTY(bool offerCurrent READ offerCurrent NOTIFY changed)
@@ -37,7 +32,6 @@ public:
     ~TrustedNetworksNotifier() override;
 
     static std::unique_ptr<TrustedNetworksNotifier> provide(AppScope &scope);
-    static TrustedNetworksNotifier *create(QQmlEngine *, QJSEngine *);
 
     const QStringList &networks() const { return m_networks; }
     // The detected network's name as the engine gave it; empty when none.
