@@ -27,6 +27,8 @@
 #include "features/settings/providers/settings_labels.h"
 #include "features/settings/providers/settings_mode_notifier.h"
 #include "features/settings/providers/settings_notifier.h"
+#include "features/support/providers/support_notifier.h"
+#include "features/support/utils/support_format.h"
 #include "frame/app_main.h"
 #include "frame/router/deep_link_service.h"
 #include "frame/router/router.h"
@@ -245,6 +247,31 @@ struct AccountFormatSingleton {
     Q_GADGET
     QML_FOREIGN(AccountFormat)
     QML_NAMED_ELEMENT(AccountFormat)
+    QML_SINGLETON
+};
+
+struct SupportSingleton {
+    Q_GADGET
+    QML_FOREIGN(SupportNotifier)
+    QML_NAMED_ELEMENT(Support)
+    QML_SINGLETON
+public:
+    static SupportNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SupportNotifier>(); }
+};
+
+struct TicketThreadsSingleton {
+    Q_GADGET
+    QML_FOREIGN(TicketDetails)
+    QML_NAMED_ELEMENT(TicketThreads)
+    QML_SINGLETON
+public:
+    static TicketDetails *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<TicketDetails>(); }
+};
+
+struct SupportFormSingleton {
+    Q_GADGET
+    QML_FOREIGN(SupportForm)
+    QML_NAMED_ELEMENT(SupportForm)
     QML_SINGLETON
 };
 

@@ -5,7 +5,6 @@
 #include "core/http/http_exception.h"
 #include "core/json/strict_json.h"
 #include "core/log/debug_log.h"
-#include "core/scope/app_scope.h"
 #include "data/services/sign_in_client.h"
 #include "features/support/utils/support_format.h"
 #include "features/support/utils/support_texts.h"
@@ -195,10 +194,6 @@ void SupportNotifier::ownerChanged(const std::optional<QString> &owner) {
     setState(SupportState{});
     if (owner)
         spawn(fetchTickets(), kTag);
-}
-
-SupportNotifier *SupportNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<SupportNotifier>();
 }
 
 QVariantList SupportNotifier::ticketList() const {
@@ -407,10 +402,6 @@ TicketDetailNotifier &TicketDetails::forTicket(const QString &id) {
     m_notifiers.insert(id, created);
     spawn(created->fetchDetail(), kTag);
     return *created;
-}
-
-TicketDetails *TicketDetails::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<TicketDetails>();
 }
 
 TicketDetailNotifier *TicketDetails::thread(const QString &id) {

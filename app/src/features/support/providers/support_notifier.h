@@ -16,8 +16,6 @@
 
 class AppScope;
 class Clock;
-class QJSEngine;
-class QQmlEngine;
 class SignInClient;
 struct HttpResponse;
 
@@ -50,8 +48,6 @@ struct TicketDetailState {
 // preview, hasPreview); call refresh() and submit() (answered by submitFinished).
 class SupportNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Support)
-    QML_SINGLETON
     Q_PROPERTY(bool initial READ isInitial NOTIFY changed)
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY changed)
@@ -66,7 +62,6 @@ public:
 
     // Created on first read and loads at once (wired in the composition root).
     static std::unique_ptr<SupportNotifier> provide(AppScope &scope);
-    static SupportNotifier *create(QQmlEngine *, QJSEngine *);
 
     const SupportState &state() const { return m_state; }
 
@@ -201,15 +196,12 @@ private:
 // QML: the singleton `TicketThreads`; `thread(id)` gives the notifier of a ticket.
 class TicketDetails : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(TicketThreads)
-    QML_SINGLETON
 
 public:
     TicketDetails(SignInClient &client, Clock &clock, QObject *parent = nullptr);
     ~TicketDetails() override;
 
     static std::unique_ptr<TicketDetails> provide(AppScope &scope);
-    static TicketDetails *create(QQmlEngine *, QJSEngine *);
 
     TicketDetailNotifier &forTicket(const QString &id);
     // Kept by this object; a change of person lets it go (QML's reference then turns null).

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 // How the support screens tell times and check the new-ticket form, kept out of QML so that each
 // rule is tested once. Times arrive in local time (see TicketTimes::parse); day, month and hour are
@@ -36,8 +35,6 @@ QString messageProblem(const QString &message);
 // in form order as {wire, label, icon}.
 class SupportForm : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     explicit SupportForm(QObject *parent = nullptr) : QObject(parent) {}
