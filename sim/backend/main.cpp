@@ -28,10 +28,11 @@ void registerCatalogueRoutes(SimContext &ctx);
 void registerAuthRoutes(SimContext &ctx);
 void registerAccountRoutes(SimContext &ctx);
 void registerPingRoutes(SimContext &ctx);
+void registerDashboardRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
-    registerControlRoutes, registerPublicRoutes,  registerCatalogueRoutes,
-    registerAuthRoutes,    registerAccountRoutes, registerPingRoutes,
+    registerControlRoutes, registerPublicRoutes, registerCatalogueRoutes, registerAuthRoutes,
+    registerAccountRoutes, registerPingRoutes,   registerDashboardRoutes,
 };
 
 int main(int argc, char **argv) {
