@@ -27,12 +27,13 @@ void registerPublicRoutes(SimContext &ctx);
 void registerCatalogueRoutes(SimContext &ctx);
 void registerAuthRoutes(SimContext &ctx);
 void registerAccountRoutes(SimContext &ctx);
+void registerSupportRoutes(SimContext &ctx);
 void registerPingRoutes(SimContext &ctx);
 void registerDashboardRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
     registerControlRoutes, registerPublicRoutes, registerCatalogueRoutes, registerAuthRoutes,
-    registerAccountRoutes, registerPingRoutes,   registerDashboardRoutes,
+    registerAccountRoutes, registerPingRoutes,   registerSupportRoutes,   registerDashboardRoutes,
 };
 
 int main(int argc, char **argv) {
