@@ -129,10 +129,6 @@ std::unique_ptr<ConnectionHistoryNotifier> ConnectionHistoryNotifier::provide(Ap
     return notifier;
 }
 
-ConnectionHistoryNotifier *ConnectionHistoryNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<ConnectionHistoryNotifier>();
-}
-
 void ConnectionHistoryNotifier::setState(const ConnectionHistoryState &next) {
     if (next == m_state)
         return;

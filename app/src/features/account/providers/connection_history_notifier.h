@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -15,8 +14,6 @@
 
 class AppScope;
 class Clock;
-class QJSEngine;
-class QQmlEngine;
 class SignInClient;
 
 // One past VPN connection as the backend records it.
@@ -76,8 +73,6 @@ struct ConnectionHistoryState {
 // details, time}]}.
 class ConnectionHistoryNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(History)
-    QML_SINGLETON
     Q_PROPERTY(QVariantList groups READ groupList NOTIFY changed)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
@@ -94,7 +89,6 @@ public:
 
     // Creates the notifier and starts its first fetch.
     static std::unique_ptr<ConnectionHistoryNotifier> provide(AppScope &scope);
-    static ConnectionHistoryNotifier *create(QQmlEngine *, QJSEngine *);
 
     const ConnectionHistoryState &state() const { return m_state; }
 

@@ -132,10 +132,6 @@ std::unique_ptr<SessionsNotifier> SessionsNotifier::provide(AppScope &scope) {
     return std::make_unique<SessionsNotifier>(scope.get<SignInClient>(), scope.clock());
 }
 
-SessionsNotifier *SessionsNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<SessionsNotifier>();
-}
-
 QString SessionsNotifier::statusName() const {
     switch (m_state.status) {
     case SessionsStatus::Idle:

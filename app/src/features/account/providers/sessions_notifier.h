@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -14,8 +13,6 @@
 
 class AppScope;
 class Clock;
-class QJSEngine;
-class QQmlEngine;
 class SignInClient;
 
 // One signed-in session of the account, one a device.
@@ -63,8 +60,6 @@ struct SessionsState {
 // relativeTime, serverName, isCurrent, isMobile, canClose).
 class SessionsNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Sessions)
-    QML_SINGLETON
     Q_PROPERTY(QString status READ statusName NOTIFY changed)
     Q_PROPERTY(QVariantList sessions READ sessionList NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -77,7 +72,6 @@ public:
     ~SessionsNotifier() override;
 
     static std::unique_ptr<SessionsNotifier> provide(AppScope &scope);
-    static SessionsNotifier *create(QQmlEngine *, QJSEngine *);
 
     const SessionsState &state() const { return m_state; }
 

@@ -63,10 +63,6 @@ std::unique_ptr<TwoFactorNotifier> TwoFactorNotifier::provide(AppScope &scope) {
     return std::make_unique<TwoFactorNotifier>(scope.get<SignInClient>());
 }
 
-TwoFactorNotifier *TwoFactorNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<TwoFactorNotifier>();
-}
-
 QString TwoFactorNotifier::statusName() const {
     switch (m_state.status) {
     case TwoFactorStatus::Idle:

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -11,8 +10,6 @@
 #include <optional>
 
 class AppScope;
-class QJSEngine;
-class QQmlEngine;
 class SignInClient;
 
 enum class TwoFactorStatus { Idle, Loading, SetupReady, Verified, Error };
@@ -45,8 +42,6 @@ struct TwoFactorState {
 // QML: the singleton `TwoFactor`. The commands return a serial that their answer signal carries.
 class TwoFactorNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(TwoFactor)
-    QML_SINGLETON
     Q_PROPERTY(QString status READ statusName NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -62,7 +57,6 @@ public:
     ~TwoFactorNotifier() override;
 
     static std::unique_ptr<TwoFactorNotifier> provide(AppScope &scope);
-    static TwoFactorNotifier *create(QQmlEngine *, QJSEngine *);
 
     const TwoFactorState &state() const { return m_state; }
 

@@ -111,10 +111,6 @@ std::unique_ptr<UsageStatsNotifier> UsageStatsNotifier::provide(AppScope &scope)
     return notifier;
 }
 
-UsageStatsNotifier *UsageStatsNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<UsageStatsNotifier>();
-}
-
 QString UsageStatsNotifier::queryText(StatsPeriod period) {
     switch (period) {
     case StatsPeriod::Week:

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -18,8 +17,6 @@
 
 class AppScope;
 class Clock;
-class QJSEngine;
-class QQmlEngine;
 class SignInClient;
 
 enum class StatsPeriod { Week, Month, ThreeMonths };
@@ -75,8 +72,6 @@ struct UsageStatsState {
 // QML: the singleton `UsageStats`.
 class UsageStatsNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(UsageStats)
-    QML_SINGLETON
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool hasStats READ hasStats NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -103,7 +98,6 @@ public:
 
     // Creates the notifier and starts its first fetch.
     static std::unique_ptr<UsageStatsNotifier> provide(AppScope &scope);
-    static UsageStatsNotifier *create(QQmlEngine *, QJSEngine *);
 
     const UsageStatsState &state() const { return m_state; }
 

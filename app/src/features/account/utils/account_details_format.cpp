@@ -18,10 +18,6 @@ std::unique_ptr<AccountDetailsFormat> AccountDetailsFormat::provide(AppScope &sc
         new AccountDetailsFormat(scope.get<Endpoints>().backendBaseUrl, scope.clock()));
 }
 
-AccountDetailsFormat *AccountDetailsFormat::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<AccountDetailsFormat>();
-}
-
 bool AccountDetailsFormat::isCompleted(const QString &status) {
     return status.compare(QLatin1String("completed"), Qt::CaseInsensitive) == 0;
 }

@@ -6,14 +6,11 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 class AppScope;
 class Clock;
-class QJSEngine;
-class QQmlEngine;
 
 // The rules of the referral and subscription pages: which referrals count as completed, the days
 // they earn, the referral link, and the plan's day count, badge and usage line.
@@ -21,8 +18,6 @@ class QQmlEngine;
 // QML: the singleton `AccountDetails`.
 class AccountDetailsFormat : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(AccountDetails)
-    QML_SINGLETON
 
 public:
     static constexpr int kDaysPerReferral = 30;
@@ -31,7 +26,6 @@ public:
     static constexpr double kUnlimitedGb = 9000;
 
     static std::unique_ptr<AccountDetailsFormat> provide(AppScope &scope);
-    static AccountDetailsFormat *create(QQmlEngine *, QJSEngine *);
 
     // One rule for the reward and the badge: "completed" in any letter case.
     Q_INVOKABLE static bool isCompleted(const QString &status);

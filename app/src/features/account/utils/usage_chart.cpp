@@ -1,19 +1,9 @@
 #include "features/account/utils/usage_chart.h"
 
-#include "core/scope/app_scope.h"
-
 #include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
-
-std::unique_ptr<UsageChart> UsageChart::provide(AppScope &) {
-    return std::unique_ptr<UsageChart>(new UsageChart());
-}
-
-UsageChart *UsageChart::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<UsageChart>();
-}
 
 double UsageChart::peak(const QList<double> &values) {
     double top = 0;

@@ -4,13 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
-#include <memory>
-
-class AppScope;
-class QJSEngine;
-class QQmlEngine;
 
 // The geometry and colours of the statistics page's charts: the daily bars (axis, width, colour,
 // which bars carry a date), the forecast's level and the ring of server shares.
@@ -18,14 +11,9 @@ class QQmlEngine;
 // QML: the singleton `UsageChart`.
 class UsageChart : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     static constexpr int kMaxServers = 6;
-
-    static std::unique_ptr<UsageChart> provide(AppScope &scope);
-    static UsageChart *create(QQmlEngine *, QJSEngine *);
 
     // The largest value; 0 for none.
     Q_INVOKABLE static double peak(const QList<double> &values);
@@ -51,7 +39,4 @@ public:
     // the top, in proportion to the shares. Shares that add up to nothing (or are negative) give
     // no sections: an empty ring.
     Q_INVOKABLE static QVariantList ringSections(const QList<double> &percentages);
-
-protected:
-    UsageChart() = default;
 };
