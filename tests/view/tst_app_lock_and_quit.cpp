@@ -1,5 +1,5 @@
 #include "core/l10n/app_strings.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "frame/system/app_lock.h"
 #include "frame/system/app_shutdown.h"
 #include "frame/system/system_integration.h"
@@ -31,7 +31,7 @@ private:
         QList<int> exits;
 
         Fixture() {
-            runTask(app.scope.get<PreferenceStore>().setBool(PrefKey::biometricLockEnabled, true));
+            runTask(app.scope.get<PreferenceStore>().set(Prefs::biometricLockEnabled, true));
             auto ownedDevice = std::make_unique<PendingAuthenticator>();
             device = ownedDevice.get();
             app.scope.override<LocalAuthenticator>(std::move(ownedDevice));

@@ -6,7 +6,7 @@
 #include "core/async/spawn.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "features/account/providers/account_notifier.h"
 #include "features/connection/connection_notifier.h"
 #include "features/connection/stats_notifier.h"
@@ -66,7 +66,7 @@ std::unique_ptr<NotificationNotifier> NotificationNotifier::provide(AppScope &sc
         [&connection] { return connection.disconnect(true); },
         [&connection] { return connection.autoConnect(); },
         [&router](const QString &path) { router.go(path); },
-        [&prefs] { return prefs.getBool(QString::fromLatin1(PrefKey::notifTrafficAlerts)).value_or(true); },
+        [&prefs] { return prefs.get(Prefs::notifTrafficAlerts); },
     });
 }
 

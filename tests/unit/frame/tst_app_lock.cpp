@@ -1,6 +1,6 @@
 #include "core/l10n/app_strings.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "frame/system/app_lock.h"
 #include "shared/services/biometric_service.h"
 #include "support/pending_authenticator.h"
@@ -25,7 +25,7 @@ private:
 
         explicit Fixture(bool lockOn = true) {
             if (lockOn)
-                runTask(prefs->setBool(PrefKey::biometricLockEnabled, true));
+                runTask(prefs->set(Prefs::biometricLockEnabled, true));
         }
         ~Fixture() {
             while (!device.open.isEmpty())

@@ -1,6 +1,6 @@
 #include "core/async/manual_clock.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "platform/network_manager_wifi_info.h"
 #include "platform/notifications/notification_service.h"
 #include "shared/services/wifi_monitor_service.h"
@@ -54,7 +54,7 @@ private slots:
 
     void theSwitchOffKeepsTheMonitorStopped() {
         Fixture f;
-        runTask(f.prefs->setBool(PrefKey::notifInsecureWifi, false));
+        runTask(f.prefs->set(Prefs::notifInsecureWifi, false));
         runTask(f.monitor.start());
         QVERIFY(!f.monitor.isRunning());
         QCOMPARE(logLines(QStringLiteral("WIFI")),

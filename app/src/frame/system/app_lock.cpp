@@ -20,10 +20,6 @@ std::unique_ptr<AppLock> AppLock::provide(AppScope &scope) {
     return std::make_unique<AppLock>(scope.get<BiometricService>());
 }
 
-AppLock *AppLock::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<AppLock>();
-}
-
 void AppLock::onLifecycle(LifecycleMonitor::State state) {
     m_lifecycle = state;
     switch (state) {

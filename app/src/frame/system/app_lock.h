@@ -3,7 +3,6 @@
 #include "platform/lifecycle_monitor.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -11,8 +10,6 @@
 
 class AppScope;
 class BiometricService;
-class QJSEngine;
-class QQmlEngine;
 
 // The app lock: after a pause the routed pages are covered until the person authenticates.
 //
@@ -25,8 +22,6 @@ class QQmlEngine;
 // and its pages stay as they were.
 class AppLock : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool locked READ locked NOTIFY changed)
     Q_PROPERTY(bool authenticating READ authenticating NOTIFY changed)
 public:
@@ -34,7 +29,6 @@ public:
     ~AppLock() override;
 
     static std::unique_ptr<AppLock> provide(AppScope &scope);
-    static AppLock *create(QQmlEngine *, QJSEngine *);
 
     bool locked() const { return m_locked; }
     bool authenticating() const { return m_authenticating; }

@@ -1,7 +1,5 @@
 #include "frame/system/system_integration.h"
 
-#include "core/scope/app_scope.h"
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
@@ -12,10 +10,6 @@ SystemIntegration::SystemIntegration(Steps steps, QObject *parent)
 SystemIntegration::~SystemIntegration() {
     if (m_window)
         m_window->removeEventFilter(this);
-}
-
-SystemIntegration *SystemIntegration::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<SystemIntegration>();
 }
 
 void SystemIntegration::start(QObject *window) {

@@ -2,14 +2,11 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 
 class AppScope;
-class QJSEngine;
-class QQmlEngine;
 class QWindow;
 
 // What the root starts once its first frame is on screen: the lifecycle watch behind the app
@@ -17,8 +14,6 @@ class QWindow;
 // The parts are handed in as steps so the order can be checked.
 class SystemIntegration : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     struct Steps {
         // Each is given the main window.
@@ -33,7 +28,6 @@ public:
     ~SystemIntegration() override;
 
     static std::unique_ptr<SystemIntegration> provide(AppScope &scope);
-    static SystemIntegration *create(QQmlEngine *, QJSEngine *);
 
     // Runs once; later calls do nothing.
     Q_INVOKABLE void start(QObject *window);

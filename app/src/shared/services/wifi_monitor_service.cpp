@@ -4,7 +4,7 @@
 #include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "platform/notifications/notification_service.h"
 #include "platform/wifi_info.h"
 
@@ -33,7 +33,7 @@ std::unique_ptr<WifiMonitorService> WifiMonitorService::provide(AppScope &scope)
 QCoro::Task<> WifiMonitorService::start() {
     if (m_running)
         co_return;
-    if (!m_prefs.getBool(QString::fromLatin1(PrefKey::notifInsecureWifi)).value_or(true)) {
+    if (!m_prefs.get(Prefs::notifInsecureWifi)) {
         DebugLog::instance().log(kTag, QStringLiteral("Monitor desactivado por preferencia del usuario"));
         co_return;
     }
