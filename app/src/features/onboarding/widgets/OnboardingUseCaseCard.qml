@@ -13,7 +13,11 @@ AbstractButton {
 
     checkable: false
     focusPolicy: Qt.StrongFocus
-    implicitHeight: 124
+    topPadding: 12
+    bottomPadding: 12
+    // Tall enough for the emoji, two lines and the "selected" mark, whose room is kept while it is
+    // not shown, so choosing a card never moves the grid.
+    implicitHeight: Math.max(124, implicitContentHeight + topPadding + bottomPadding)
     Accessible.role: Accessible.Button
     Accessible.name: label.replace("\n", " ")
     Accessible.checkable: true
@@ -57,6 +61,7 @@ AbstractButton {
     }
 
     contentItem: Item {
+        implicitHeight: children[0].implicitHeight
         Column {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -66,6 +71,9 @@ AbstractButton {
             spacing: 0
 
             Text {
+                // One height for every emoji, whichever font draws it, so the cards line up.
+                height: 36
+                verticalAlignment: Text.AlignVCenter
                 text: root.emoji
                 font.pixelSize: 28
                 Accessible.ignored: true
@@ -81,9 +89,9 @@ AbstractButton {
                 font.weight: root.selected ? Font.Bold : Font.Medium
                 lineHeight: 1.3
             }
-            Item { width: 1; height: 6; visible: root.selected }
+            Item { width: 1; height: 6 }
             Row {
-                visible: root.selected
+                opacity: root.selected ? 1 : 0
                 spacing: 4
                 QorIcon { name: "check_circle"; size: 14; color: "#6C63FF"; anchors.verticalCenter: parent.verticalCenter }
                 Label {
