@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTest>
 
@@ -190,6 +191,20 @@ private slots:
         // init runs again after dispose.
         f.tray.init(f.ref());
         QVERIFY(f.tray.isInitialized());
+    }
+
+    // With QORVANE_SCREENSHOT_DIR set, the menu as it looks while connected.
+    void menuPicture() {
+        const QString dirPath = qEnvironmentVariable("QORVANE_SCREENSHOT_DIR");
+        if (dirPath.isEmpty())
+            return;
+        Fixture f;
+        f.status.state = VpnConnectionState::Connected;
+        f.status.serverName = QStringLiteral("Frankfurt");
+        f.tray.init(f.ref());
+        f.tray.menu()->adjustSize();
+        QDir().mkpath(dirPath);
+        QVERIFY(f.tray.menu()->grab().save(dirPath + QStringLiteral("/tray_menu_connected.png")));
     }
 
     void withoutATrayNoIconIsMade() {
