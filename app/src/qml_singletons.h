@@ -44,6 +44,8 @@
 #include "frame/router/router.h"
 #include "frame/router/screen_catalog.h"
 #include "frame/shell/shell_rules.h"
+#include "frame/system/app_lock.h"
+#include "frame/system/system_integration.h"
 #include "platform/xray_binary_manager.h"
 #include "shared/providers/build_info.h"
 #include "shared/providers/locale_notifier.h"
@@ -410,6 +412,26 @@ struct SettingsNotifierSingleton {
     QML_SINGLETON
 public:
     static SettingsNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SettingsNotifier>(); }
+};
+
+struct AppLockSingleton {
+    Q_GADGET
+    QML_FOREIGN(AppLock)
+    QML_NAMED_ELEMENT(AppLock)
+    QML_SINGLETON
+public:
+    static AppLock *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AppLock>(); }
+};
+
+struct SystemIntegrationSingleton {
+    Q_GADGET
+    QML_FOREIGN(SystemIntegration)
+    QML_NAMED_ELEMENT(SystemIntegration)
+    QML_SINGLETON
+public:
+    static SystemIntegration *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<SystemIntegration>();
+    }
 };
 
 struct BiometricServiceSingleton {
