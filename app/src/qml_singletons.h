@@ -9,7 +9,13 @@
 #include "core/l10n/string_table.h"
 #include "core/scope/app_scope.h"
 #include "features/account/providers/account_notifier.h"
+#include "features/account/providers/connection_history_notifier.h"
+#include "features/account/providers/sessions_notifier.h"
+#include "features/account/providers/two_factor_notifier.h"
+#include "features/account/providers/usage_stats_notifier.h"
+#include "features/account/utils/account_details_format.h"
 #include "features/account/utils/account_format.h"
+#include "features/account/utils/usage_chart.h"
 #include "features/auth/providers/auth_links.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/utils/auth_validators.h"
@@ -40,11 +46,15 @@
 #include "features/settings/providers/settings_notifier.h"
 #include "features/settings/providers/split_tunnel_notifier.h"
 #include "features/settings/providers/trusted_networks_notifier.h"
+#include "features/support/providers/support_notifier.h"
+#include "features/support/utils/support_format.h"
 #include "frame/app_main.h"
 #include "frame/router/deep_link_service.h"
 #include "frame/router/router.h"
 #include "frame/router/screen_catalog.h"
 #include "frame/shell/shell_rules.h"
+#include "frame/system/app_lock.h"
+#include "frame/system/system_integration.h"
 #include "platform/xray_binary_manager.h"
 #include "shared/providers/build_info.h"
 #include "shared/providers/locale_notifier.h"
@@ -301,6 +311,91 @@ struct AccountFormatSingleton {
     QML_SINGLETON
 };
 
+struct SupportSingleton {
+    Q_GADGET
+    QML_FOREIGN(SupportNotifier)
+    QML_NAMED_ELEMENT(Support)
+    QML_SINGLETON
+public:
+    static SupportNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SupportNotifier>(); }
+};
+
+struct TicketThreadsSingleton {
+    Q_GADGET
+    QML_FOREIGN(TicketDetails)
+    QML_NAMED_ELEMENT(TicketThreads)
+    QML_SINGLETON
+public:
+    static TicketDetails *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<TicketDetails>(); }
+};
+
+struct SupportFormSingleton {
+    Q_GADGET
+    QML_FOREIGN(SupportForm)
+    QML_NAMED_ELEMENT(SupportForm)
+    QML_SINGLETON
+};
+
+struct TwoFactorSingleton {
+    Q_GADGET
+    QML_FOREIGN(TwoFactorNotifier)
+    QML_NAMED_ELEMENT(TwoFactor)
+    QML_SINGLETON
+public:
+    static TwoFactorNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<TwoFactorNotifier>();
+    }
+};
+
+struct SessionsSingleton {
+    Q_GADGET
+    QML_FOREIGN(SessionsNotifier)
+    QML_NAMED_ELEMENT(Sessions)
+    QML_SINGLETON
+public:
+    static SessionsNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SessionsNotifier>(); }
+};
+
+struct HistorySingleton {
+    Q_GADGET
+    QML_FOREIGN(ConnectionHistoryNotifier)
+    QML_NAMED_ELEMENT(History)
+    QML_SINGLETON
+public:
+    static ConnectionHistoryNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ConnectionHistoryNotifier>();
+    }
+};
+
+struct UsageStatsSingleton {
+    Q_GADGET
+    QML_FOREIGN(UsageStatsNotifier)
+    QML_NAMED_ELEMENT(UsageStats)
+    QML_SINGLETON
+public:
+    static UsageStatsNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<UsageStatsNotifier>();
+    }
+};
+
+struct UsageChartSingleton {
+    Q_GADGET
+    QML_FOREIGN(UsageChart)
+    QML_NAMED_ELEMENT(UsageChart)
+    QML_SINGLETON
+};
+
+struct AccountDetailsSingleton {
+    Q_GADGET
+    QML_FOREIGN(AccountDetailsFormat)
+    QML_NAMED_ELEMENT(AccountDetails)
+    QML_SINGLETON
+public:
+    static AccountDetailsFormat *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<AccountDetailsFormat>();
+    }
+};
+
 struct SettingsLabelsSingleton {
     Q_GADGET
     QML_FOREIGN(SettingsLabels)
@@ -413,6 +508,26 @@ struct SettingsNotifierSingleton {
     QML_SINGLETON
 public:
     static SettingsNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SettingsNotifier>(); }
+};
+
+struct AppLockSingleton {
+    Q_GADGET
+    QML_FOREIGN(AppLock)
+    QML_NAMED_ELEMENT(AppLock)
+    QML_SINGLETON
+public:
+    static AppLock *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AppLock>(); }
+};
+
+struct SystemIntegrationSingleton {
+    Q_GADGET
+    QML_FOREIGN(SystemIntegration)
+    QML_NAMED_ELEMENT(SystemIntegration)
+    QML_SINGLETON
+public:
+    static SystemIntegration *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<SystemIntegration>();
+    }
 };
 
 struct BiometricServiceSingleton {
