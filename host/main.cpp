@@ -1,4 +1,5 @@
 #include "host_window.h"
+#include "renderer_choice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ int main(int argc, char **argv) {
     // Closing the main window ends the program; the tray keeps nothing alive.
     QApplication::setQuitOnLastWindowClosed(true);
 
+    applyQuickRendererChoice();
     HostWindow window;
     QString error;
     if (!window.load(qmlImportDir(), &error)) {
