@@ -11,9 +11,12 @@ class QQmlEngine;
 class QQuickView;
 
 // The host's native plug-ins: one object per platform-service kind, registered under its class
-// name in a fixed order before any QML is loaded. The App's platform services look their
-// backends up here by name (as QML singletons of "Qorvane.Platform", or through the engine's
-// "qorvanePluginRegistry" property). Kinds that no part of the App calls are inert.
+// name in a fixed order before any QML is loaded (as QML singletons of "Qorvane.Platform", and the
+// registry itself as the engine's "qorvanePluginRegistry" property). Only two do anything:
+// PackageInfoPlugin (the version) and WindowControlPlugin (show, focus, title, size of the main
+// window); the others are named markers. Nothing in the App looks any of them up: the App's own
+// platform services (app/src/platform, app/src/shared/services) talk to the desktop themselves.
+// The kinds marked inert have no counterpart in the App at all.
 //
 //  #  class name                 kind
 //  1  ConnectivityPlugin         network connectivity and its changes

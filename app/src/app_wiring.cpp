@@ -34,6 +34,7 @@
 #include "features/connection/trace_latency_probe.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "features/support/providers/support_notifier.h"
 #include "frame/router/router.h"
 #include "frame/router/session_source.h"
 #include "frame/router/splash_controller.h"
@@ -194,6 +195,43 @@ std::unique_ptr<AccountNotifier> AccountNotifier::provide(AppScope &scope) {
     // Loads at once when someone is signed in already; otherwise at the sign-in.
     followSignIn(*raw, auth.state());
     return account;
+}
+
+// Support: the ticket list loads as soon as something first reads it while someone is signed in;
+// each ticket's thread loads at its first opening. Both go through the sign-in client, whose
+// session names the person, and both forget what they hold when the person changes.
+
+namespace {
+
+// Calls `follow` with the signed-in person's key (none once signed out) now and on every settled
+// change of the sign-in; the states in between (checking, signing in) change nothing.
+template <typename Follower> void followOwner(AuthNotifier &auth, Follower *follower) {
+    QPointer<AuthNotifier> authRef(&auth);
+    const auto follow = [follower, authRef] {
+        if (!authRef)
+            return;
+        const AuthState &state = authRef->state();
+        if (state.status == AuthStatus::Authenticated && state.user)
+            follower->ownerChanged(state.user->id + QLatin1Char('\n') + state.user->email);
+        else if (state.status == AuthStatus::Unauthenticated)
+            follower->ownerChanged(std::nullopt);
+    };
+    QObject::connect(&auth, &AuthNotifier::changed, follower, follow);
+    follow();
+}
+
+} // namespace
+
+std::unique_ptr<SupportNotifier> SupportNotifier::provide(AppScope &scope) {
+    auto support = std::make_unique<SupportNotifier>(scope.get<SignInClient>(), scope.clock());
+    followOwner(scope.get<AuthNotifier>(), support.get());
+    return support;
+}
+
+std::unique_ptr<TicketDetails> TicketDetails::provide(AppScope &scope) {
+    auto details = std::make_unique<TicketDetails>(scope.get<SignInClient>(), scope.clock());
+    followOwner(scope.get<AuthNotifier>(), details.get());
+    return details;
 }
 
 // The frame: the router and the splash read the sign-in state and the onboarding.

@@ -27,11 +27,12 @@ void registerPublicRoutes(SimContext &ctx);
 void registerCatalogueRoutes(SimContext &ctx);
 void registerAuthRoutes(SimContext &ctx);
 void registerAccountRoutes(SimContext &ctx);
+void registerSupportRoutes(SimContext &ctx);
 void registerPingRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
-    registerControlRoutes, registerPublicRoutes,  registerCatalogueRoutes,
-    registerAuthRoutes,    registerAccountRoutes, registerPingRoutes,
+    registerControlRoutes, registerPublicRoutes, registerCatalogueRoutes, registerAuthRoutes,
+    registerAccountRoutes, registerPingRoutes,   registerSupportRoutes,
 };
 
 int main(int argc, char **argv) {

@@ -7,7 +7,7 @@
 #include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "features/settings/utils/default_settings.h"
 #include "frame/router/deep_link.h"
 #include "frame/router/deep_link_service.h"
@@ -22,21 +22,14 @@
 #include <QQmlEngine>
 #include <QTranslator>
 
-#include <variant>
-
 namespace {
 
 const QString kTag = QStringLiteral("APP");
 
-struct Seed {
-    const char *key;
-    std::variant<bool, const char *> value;
-};
-
-const Seed kSeed[] = {
-    {PrefKey::killSwitch, false},        {PrefKey::autoConnect, false}, {PrefKey::selectedProtocol, "Auto"},
-    {PrefKey::dnsServer, "Qorvane DNS"}, {PrefKey::themeMode, "dark"},  {PrefKey::onboardingDone, false},
-    {PrefKey::blockAds, false},
+const PrefSeed kSeed[] = {
+    {Prefs::killSwitch, false},        {Prefs::autoConnect, false}, {Prefs::selectedProtocol, "Auto"},
+    {Prefs::dnsServer, "Qorvane DNS"}, {Prefs::themeMode, "dark"},  {Prefs::onboardingDone, false},
+    {Prefs::blockAds, false},
 };
 
 } // namespace
@@ -50,10 +43,6 @@ AppMain::~AppMain() {
 
 std::unique_ptr<AppMain> AppMain::provide(AppScope &scope) {
     return std::make_unique<AppMain>(scope);
-}
-
-AppMain *AppMain::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<AppMain>();
 }
 
 void AppMain::start(QQmlEngine *engine) {
@@ -110,30 +99,25 @@ QCoro::Task<void> AppMain::prepare(PreferenceStore &prefs, QString platformLangu
     const LanguageChoice choice = LanguageChoice::choose(prefs, platformLanguage);
     AppStrings::setCurrentLanguage(choice.language);
     if (choice.store)
-        co_await prefs.setString(QString::fromLatin1(PrefKey::appLanguage), choice.language);
+        co_await prefs.set(Prefs::appLanguage, choice.language);
     co_await ensureFirstLaunchDate(prefs, clock);
 }
 
 QCoro::Task<bool> AppMain::seedDefaultPreferences(PreferenceStore &prefs) {
     bool allSaved = true;
-    for (const Seed &entry : kSeed) {
-        const QString key = QString::fromLatin1(entry.key);
-        if (prefs.containsKey(key))
-            continue;
-        const bool saved =
-            std::holds_alternative<bool>(entry.value)
-                ? co_await prefs.setBool(key, std::get<bool>(entry.value))
-                : co_await prefs.setString(key, QString::fromLatin1(std::get<const char *>(entry.value)));
+    for (const PrefSeed &entry : kSeed) {
+        auto write = prefs.writeIfAbsent(entry);
+        const bool saved = co_await std::move(write);
         allSaved = allSaved && saved;
     }
     co_return allSaved;
 }
 
 QCoro::Task<bool> AppMain::ensureFirstLaunchDate(PreferenceStore &prefs, Clock &clock) {
-    const QString key = QString::fromLatin1(PrefKey::firstLaunchDate);
-    if (prefs.containsKey(key))
+    if (prefs.contains(Prefs::firstLaunchDate))
         co_return true;
-    co_return co_await prefs.setString(key, clock.wallNow().toLocalTime().toString(Qt::ISODateWithMs));
+    co_return co_await prefs.set(Prefs::firstLaunchDate,
+                                 clock.wallNow().toLocalTime().toString(Qt::ISODateWithMs));
 }
 
 void AppMain::installToolkitTranslations(const QString &language) {

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -34,15 +33,12 @@ class QTranslator;
 // run, and an app that never opens helps nobody.
 class AppMain : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Startup)
-    QML_SINGLETON
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 public:
     explicit AppMain(AppScope &scope, QObject *parent = nullptr);
     ~AppMain() override;
 
     static std::unique_ptr<AppMain> provide(AppScope &scope);
-    static AppMain *create(QQmlEngine *, QJSEngine *);
 
     // The plugin's hook. Does nothing when a scope was already set (a test drives start-up).
     static void start(QQmlEngine *engine);

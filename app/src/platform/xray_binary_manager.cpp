@@ -21,7 +21,3 @@ void XrayBinaryManager::cancelDownload() {
 std::unique_ptr<XrayBinaryManager> XrayBinaryManager::provide(AppScope &) {
     return std::make_unique<XrayBinaryManager>();
 }
-
-XrayBinaryManager *XrayBinaryManager::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<XrayBinaryManager>();
-}

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -17,8 +16,6 @@ class QJSEngine;
 // so nothing is ever downloaded; the download sheet still watches these values.
 class XrayBinaryManager : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(XrayBinaryManager)
-    QML_SINGLETON
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(bool downloading READ isDownloading NOTIFY downloadingChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -35,7 +32,6 @@ public:
     Q_INVOKABLE void cancelDownload();
 
     static std::unique_ptr<XrayBinaryManager> provide(AppScope &scope);
-    static XrayBinaryManager *create(QQmlEngine *, QJSEngine *);
 
 signals:
     void progressChanged();

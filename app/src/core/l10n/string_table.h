@@ -2,14 +2,11 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // QML's view of the text table. Lookups name the language, so that a binding going through the
 // `Strings` singleton depends on the current language and re-reads when it changes.
 class StringTable : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     using QObject::QObject;
 

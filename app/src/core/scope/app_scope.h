@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJSEngine>
 #include <QObject>
 
 #include <memory>
@@ -58,7 +57,8 @@ public:
 
     Clock &clock();
 
-    // The scope of this run, used by QML singletons. Set by start-up (or by a test).
+    // The scope of this run, read only by the composition root (app_wiring.cpp, qml_singletons.h)
+    // for the objects QML makes itself. Set by start-up (or by a test).
     static AppScope *current();
     static void setCurrent(AppScope *scope);
     // Whether a scope was set (by start-up or a test) rather than made on demand.
@@ -71,10 +71,3 @@ private:
     std::unordered_set<std::type_index> m_creating;
     std::vector<std::shared_ptr<void>> m_owned;
 };
-
-// QML singletons are views of scope objects: the engine must never own or delete them.
-template <typename T> T *scopeSingleton() {
-    T *object = &AppScope::current()->get<T>();
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return object;
-}

@@ -4,7 +4,7 @@
 #include "core/json/strict_json.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 #include <QCborArray>
 
@@ -20,14 +20,14 @@ QCoro::Task<bool> CacheService::cacheServers(QList<QCborMap> records) {
     for (const QCborMap &record : records)
         list.append(record);
     const QString text = QString::fromUtf8(StrictJson::serialize(list));
-    const bool listSaved = co_await m_preferences.setString(PrefKey::cacheServers, text);
+    const bool listSaved = co_await m_preferences.set(Prefs::cacheServers, text);
     const bool timeSaved =
-        co_await m_preferences.setInt(PrefKey::cacheServersTs, m_clock.wallNow().toMSecsSinceEpoch());
+        co_await m_preferences.set(Prefs::cacheServersTs, m_clock.wallNow().toMSecsSinceEpoch());
     co_return listSaved &&timeSaved;
 }
 
 std::optional<QList<QCborMap>> CacheService::getCachedServers() const {
-    const std::optional<QString> text = m_preferences.getString(PrefKey::cacheServers);
+    const std::optional<QString> text = m_preferences.get(Prefs::cacheServers);
     if (!text || text->isEmpty())
         return std::nullopt;
     const std::optional<QCborValue> document = StrictJson::parse(text->toUtf8());

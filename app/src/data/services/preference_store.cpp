@@ -234,6 +234,15 @@ QStringList PreferenceStore::keys() const {
     return m_values.keys();
 }
 
+QCoro::Task<bool> PreferenceStore::writeIfAbsent(PrefSeed seed) {
+    const QString key = QString::fromLatin1(seed.key);
+    if (containsKey(key))
+        co_return true;
+    if (const bool *flag = std::get_if<bool>(&seed.value))
+        co_return put(key, *flag);
+    co_return put(key, QString::fromUtf8(std::get<const char *>(seed.value)));
+}
+
 QCoro::Task<bool> PreferenceStore::setBool(const QString &key, bool value) {
     co_return put(key, value);
 }

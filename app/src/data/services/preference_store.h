@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/services/prefs.h"
+
 #include <QCoroTask>
 
 #include <memory>
@@ -58,6 +60,53 @@ public:
     QCoro::Task<bool> setStringList(const QString &key, const QStringList &value);
     QCoro::Task<bool> remove(const QString &key);
     QCoro::Task<bool> clear();
+
+    // Typed access through the definitions of prefs.h. A key that is absent or holds a value of
+    // another kind reads as the definition's fallback (as none for an optional definition).
+    bool get(const PrefDef<bool> &def) const { return getBool(prefKey(def)).value_or(def.fallback); }
+    qint64 get(const PrefDef<qint64> &def) const { return getInt(prefKey(def)).value_or(def.fallback); }
+    QString get(const PrefDef<QString> &def) const {
+        return getString(prefKey(def)).value_or(QString::fromUtf8(def.fallback));
+    }
+    // For a reader whose own state names another value for an absent key (the settings show the
+    // protocol label "Auto" where the key's fallback is the "auto" the connection reads).
+    QString get(const PrefDef<QString> &def, const QString &absent) const {
+        return getString(prefKey(def)).value_or(absent);
+    }
+    QStringList get(const PrefDef<QStringList> &def) const {
+        return getStringList(prefKey(def)).value_or(QStringList());
+    }
+    std::optional<bool> get(const PrefDef<std::optional<bool>> &def) const { return getBool(prefKey(def)); }
+    std::optional<qint64> get(const PrefDef<std::optional<qint64>> &def) const {
+        return getInt(prefKey(def));
+    }
+    std::optional<QString> get(const PrefDef<std::optional<QString>> &def) const {
+        return getString(prefKey(def));
+    }
+    template <typename T> bool contains(const PrefDef<T> &def) const { return containsKey(prefKey(def)); }
+
+    QCoro::Task<bool> set(const PrefDef<bool> &def, bool value) { return setBool(prefKey(def), value); }
+    QCoro::Task<bool> set(const PrefDef<std::optional<bool>> &def, bool value) {
+        return setBool(prefKey(def), value);
+    }
+    QCoro::Task<bool> set(const PrefDef<qint64> &def, qint64 value) { return setInt(prefKey(def), value); }
+    QCoro::Task<bool> set(const PrefDef<std::optional<qint64>> &def, qint64 value) {
+        return setInt(prefKey(def), value);
+    }
+    QCoro::Task<bool> set(const PrefDef<QString> &def, const QString &value) {
+        return setString(prefKey(def), value);
+    }
+    QCoro::Task<bool> set(const PrefDef<std::optional<QString>> &def, const QString &value) {
+        return setString(prefKey(def), value);
+    }
+    QCoro::Task<bool> set(const PrefDef<QStringList> &def, const QStringList &value) {
+        return setStringList(prefKey(def), value);
+    }
+    template <typename T> QCoro::Task<bool> remove(const PrefDef<T> &def) { return remove(prefKey(def)); }
+
+    // Writes a first-run value when its key is absent, whatever kind a present value has. True
+    // when the key was present or the value was saved.
+    QCoro::Task<bool> writeIfAbsent(PrefSeed seed);
 
     QString path() const { return m_path; }
 

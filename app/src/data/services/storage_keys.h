@@ -1,88 +1,63 @@
 #pragma once
 
-// Every key this client keeps in the preference store and in the secure store, declared once.
-// Code names a key through these constants, never through a string literal.
-//
-// Each line gives the value's kind and what a reader takes when the key is absent ("absent =").
-// Where two writers seed different first-run values, both are listed: the start-up seed runs first
-// and both write absent keys only, so on a fresh install the seed's value stands.
+#include "data/services/prefs.h"
+
+// The bare key texts of the preferences (declared with their kinds and defaults in prefs.h), for
+// code that must handle a raw value, such as a test writing a value of another kind. Everything
+// else reads and writes through the typed definitions: prefs.get(Prefs::killSwitch).
 
 namespace PrefKey {
-
-// --- start-up, language, theme ---
-inline constexpr auto appLanguage = "app_language"; // text; absent = platform language, then stored
-inline constexpr auto themeMode = "theme_mode";     // text "light"|"dark"|"amoled"|"system"; absent = "dark"
-inline constexpr auto firstLaunchDate =
-    "first_launch_date"; // text, ISO 8601 local time; absent = not recorded yet
-inline constexpr auto onboardingDone = "onboarding_done"; // bool; seed false
-inline constexpr auto defaultsApplied =
-    "defaults_applied"; // bool; absent = false (guard of the defaults pass)
-inline constexpr auto lastSeenVersion = "last_seen_version"; // text; absent = never shown
-
-// --- connection settings (written by the settings, read by the connection engine) ---
-inline constexpr auto killSwitch = "kill_switch";   // bool; absent = false; seed false, defaults pass true
-inline constexpr auto autoConnect = "auto_connect"; // bool; absent = false; seed false, defaults pass true
-inline constexpr auto selectedProtocol =
-    "selected_protocol";                                // text; absent = "auto" (storage) / "Auto" (settings)
-inline constexpr auto selectedPort = "selected_port";   // int; absent = automatic port choice
-inline constexpr auto dnsServer = "dns_server";         // text; absent = "1.1.1.1"; seed "Qorvane DNS"
-inline constexpr auto blockAds = "block_ads";           // bool; absent = false
-inline constexpr auto blockTrackers = "block_trackers"; // bool; absent = false
-inline constexpr auto blockMalware = "block_malware";   // bool; absent = false
-inline constexpr auto autoReconnect = "auto_reconnect"; // bool; absent = true
-inline constexpr auto lastServerId = "last_server_id";  // text; absent = none
-inline constexpr auto splitTunneling = "split_tunneling";   // bool; absent = false
-inline constexpr auto trustedNetworks = "trusted_networks"; // text (JSON array of texts); absent = empty list
-inline constexpr auto ipRotation = "ip_rotation";           // bool; absent = false
-inline constexpr auto ipRotationInterval = "ip_rotation_interval"; // text; absent = "30min"
-inline constexpr auto startOnBoot = "start_on_boot";               // bool; absent = false
-inline constexpr auto showSpeedGraph = "show_speed_graph";         // bool; absent = true
-inline constexpr auto darkMode = "dark_mode";                      // bool; absent = true
-inline constexpr auto language = "language"; // text, the settings' own record; absent = "es"
-inline constexpr auto settingsAdvancedMode = "settings_advanced_mode"; // bool; absent = false
-inline constexpr auto biometricLockEnabled = "biometric_lock_enabled"; // bool; absent = false
-
-// --- notification switches ---
-inline constexpr auto notifications = "notifications";                     // bool; absent = true
-inline constexpr auto notifInsecureWifi = "notif_insecure_wifi";           // bool; absent = true
-inline constexpr auto notifTrafficAlerts = "notif_traffic_alerts";         // bool; absent = true
-inline constexpr auto notifServerMaintenance = "notif_server_maintenance"; // bool; absent = true
-inline constexpr auto notifAppUpdates = "notif_app_updates";               // bool; absent = true
-
-// --- catalogue ---
-inline constexpr auto favoriteServers = "favorite_servers"; // list of text; absent = empty
-inline constexpr auto recentServers =
-    "recent_servers";                                 // list of text, newest first, at most 5; absent = empty
-inline constexpr auto cacheServers = "cache_servers"; // text (JSON array of server records); absent = none
-inline constexpr auto cacheServersTs =
-    "cache_servers_ts"; // int, ms since the Unix epoch; written, never read
-
-// --- per-network protocol memory: prefix + network identifier ---
-inline constexpr auto protocolMemoryPrefix =
-    "protocol_memory_"; // text (JSON {"protocol","timestamp"}), 7 days
-
-// --- home dashboard, hints and prompts ---
-inline constexpr auto dashboardModeSimple = "dashboard_mode_simple";    // bool; absent = true
-inline constexpr auto gestureHintShown = "gesture_hint_shown";          // bool; absent = false
-inline constexpr auto tutorialDone = "tutorial_done";                   // bool; absent = false
-inline constexpr auto successfulConnections = "successful_connections"; // int; absent = 0
-inline constexpr auto ratingPrompted = "rating_prompted";               // bool; absent = false
-
-// --- onboarding after sign-in ---
-inline constexpr auto onboardingPostLoginDone = "onboarding_post_login_done";      // bool; absent = false
-inline constexpr auto onboardingIsFirstLogin = "onboarding_is_first_login";        // bool; absent = true
-inline constexpr auto onboardingVpnPermission = "onboarding_vpn_permission";       // bool; absent = false
-inline constexpr auto onboardingBatteryExclusion = "onboarding_battery_exclusion"; // bool; absent = false
-inline constexpr auto onboardingShownTooltips = "onboarding_shown_tooltips"; // list of text; absent = empty
-inline constexpr auto vpnPermissionSkipped = "vpn_permission_skipped";       // bool; written only
-inline constexpr auto batteryExclusionSkipped = "battery_exclusion_skipped"; // bool; written only
-inline constexpr auto selectedUseCase = "selected_use_case";                 // text; written only
-inline constexpr auto batteryOptimizationPrompted = "battery_optimization_prompted"; // bool; absent = false
-
-// --- diagnostics ---
-inline constexpr auto speedTestHistory =
-    "speed_test_history"; // list of text ("time|ping|down|up"), newest first
-
+inline constexpr const char *appLanguage = Prefs::appLanguage.key;
+inline constexpr const char *themeMode = Prefs::themeMode.key;
+inline constexpr const char *firstLaunchDate = Prefs::firstLaunchDate.key;
+inline constexpr const char *onboardingDone = Prefs::onboardingDone.key;
+inline constexpr const char *defaultsApplied = Prefs::defaultsApplied.key;
+inline constexpr const char *lastSeenVersion = Prefs::lastSeenVersion.key;
+inline constexpr const char *killSwitch = Prefs::killSwitch.key;
+inline constexpr const char *autoConnect = Prefs::autoConnect.key;
+inline constexpr const char *selectedProtocol = Prefs::selectedProtocol.key;
+inline constexpr const char *selectedPort = Prefs::selectedPort.key;
+inline constexpr const char *dnsServer = Prefs::dnsServer.key;
+inline constexpr const char *blockAds = Prefs::blockAds.key;
+inline constexpr const char *blockTrackers = Prefs::blockTrackers.key;
+inline constexpr const char *blockMalware = Prefs::blockMalware.key;
+inline constexpr const char *autoReconnect = Prefs::autoReconnect.key;
+inline constexpr const char *lastServerId = Prefs::lastServerId.key;
+inline constexpr const char *splitTunneling = Prefs::splitTunneling.key;
+inline constexpr const char *trustedNetworks = Prefs::trustedNetworks.key;
+inline constexpr const char *ipRotation = Prefs::ipRotation.key;
+inline constexpr const char *ipRotationInterval = Prefs::ipRotationInterval.key;
+inline constexpr const char *startOnBoot = Prefs::startOnBoot.key;
+inline constexpr const char *showSpeedGraph = Prefs::showSpeedGraph.key;
+inline constexpr const char *darkMode = Prefs::darkMode.key;
+inline constexpr const char *language = Prefs::language.key;
+inline constexpr const char *settingsAdvancedMode = Prefs::settingsAdvancedMode.key;
+inline constexpr const char *biometricLockEnabled = Prefs::biometricLockEnabled.key;
+inline constexpr const char *notifications = Prefs::notifications.key;
+inline constexpr const char *notifInsecureWifi = Prefs::notifInsecureWifi.key;
+inline constexpr const char *notifTrafficAlerts = Prefs::notifTrafficAlerts.key;
+inline constexpr const char *notifServerMaintenance = Prefs::notifServerMaintenance.key;
+inline constexpr const char *notifAppUpdates = Prefs::notifAppUpdates.key;
+inline constexpr const char *favoriteServers = Prefs::favoriteServers.key;
+inline constexpr const char *recentServers = Prefs::recentServers.key;
+inline constexpr const char *cacheServers = Prefs::cacheServers.key;
+inline constexpr const char *cacheServersTs = Prefs::cacheServersTs.key;
+inline constexpr const char *protocolMemoryPrefix = Prefs::protocolMemoryPrefix;
+inline constexpr const char *dashboardModeSimple = Prefs::dashboardModeSimple.key;
+inline constexpr const char *gestureHintShown = Prefs::gestureHintShown.key;
+inline constexpr const char *tutorialDone = Prefs::tutorialDone.key;
+inline constexpr const char *successfulConnections = Prefs::successfulConnections.key;
+inline constexpr const char *ratingPrompted = Prefs::ratingPrompted.key;
+inline constexpr const char *onboardingPostLoginDone = Prefs::onboardingPostLoginDone.key;
+inline constexpr const char *onboardingIsFirstLogin = Prefs::onboardingIsFirstLogin.key;
+inline constexpr const char *onboardingVpnPermission = Prefs::onboardingVpnPermission.key;
+inline constexpr const char *onboardingBatteryExclusion = Prefs::onboardingBatteryExclusion.key;
+inline constexpr const char *onboardingShownTooltips = Prefs::onboardingShownTooltips.key;
+inline constexpr const char *vpnPermissionSkipped = Prefs::vpnPermissionSkipped.key;
+inline constexpr const char *batteryExclusionSkipped = Prefs::batteryExclusionSkipped.key;
+inline constexpr const char *selectedUseCase = Prefs::selectedUseCase.key;
+inline constexpr const char *batteryOptimizationPrompted = Prefs::batteryOptimizationPrompted.key;
+inline constexpr const char *speedTestHistory = Prefs::speedTestHistory.key;
 } // namespace PrefKey
 
 // Entries of the secure store (the keychain). All values are text; absent = none.

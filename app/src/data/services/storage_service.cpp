@@ -3,6 +3,7 @@
 #include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
+#include "data/services/prefs.h"
 #include "data/services/secure_store.h"
 #include "data/services/storage_keys.h"
 
@@ -14,23 +15,23 @@ std::unique_ptr<StorageService> StorageService::provide(AppScope &scope) {
 }
 
 QCoro::Task<bool> StorageService::setLastServerId(QString id) {
-    co_return co_await m_preferences.setString(PrefKey::lastServerId, id);
+    co_return co_await m_preferences.set(Prefs::lastServerId, id);
 }
 
 QCoro::Task<bool> StorageService::setKillSwitch(bool enabled) {
-    co_return co_await m_preferences.setBool(PrefKey::killSwitch, enabled);
+    co_return co_await m_preferences.set(Prefs::killSwitch, enabled);
 }
 
 QString StorageService::getSelectedProtocol() const {
-    return m_preferences.getString(PrefKey::selectedProtocol).value_or(QString::fromLatin1(kDefaultProtocol));
+    return m_preferences.get(Prefs::selectedProtocol);
 }
 
 bool StorageService::getBlockAds() const {
-    return m_preferences.getBool(PrefKey::blockAds).value_or(false);
+    return m_preferences.get(Prefs::blockAds);
 }
 
 bool StorageService::getKillSwitch() const {
-    return m_preferences.getBool(PrefKey::killSwitch).value_or(false);
+    return m_preferences.get(Prefs::killSwitch);
 }
 
 QCoro::Task<std::optional<QString>> StorageService::getCredentialId() {

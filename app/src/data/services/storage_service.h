@@ -15,8 +15,6 @@ class SecureStore;
 // session values that sign-in leaves in the secure store.
 class StorageService {
 public:
-    static constexpr auto kDefaultProtocol = "auto";
-
     StorageService(PreferenceStore &preferences, SecureStore &secure);
 
     // Needs the loaded preference store: fails like reading it when start-up has not injected it.

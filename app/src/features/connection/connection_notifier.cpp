@@ -6,7 +6,7 @@
 #include "core/channel/vpn_service.h"
 #include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "features/connection/connection_errors.h"
 #include "features/connection/connection_services.h"
 #include "features/connection/fallback_chain.h"
@@ -27,10 +27,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("VPN");
-
-QString key(const char *name) {
-    return QString::fromLatin1(name);
-}
 
 // Runs a task whose failures do not matter to anyone (the engine may be absent, for instance).
 QCoro::Task<> ignoringFailures(QCoro::Task<> task) {
@@ -81,9 +77,8 @@ void ConnectionNotifier::setStatus(ConnectionStatus next) {
 void ConnectionNotifier::init() {
     ConnectionStatus next = m_status;
     next.killSwitchEnabled = m_killSwitch.enabled();
-    next.adBlockEnabled = m_prefs.getBool(key(PrefKey::blockAds)).value_or(false);
-    next.selectedProtocol = ConnectionErrors::protocolFromName(
-        m_prefs.getString(key(PrefKey::selectedProtocol)).value_or(QStringLiteral("auto")));
+    next.adBlockEnabled = m_prefs.get(Prefs::blockAds);
+    next.selectedProtocol = ConnectionErrors::protocolFromName(m_prefs.get(Prefs::selectedProtocol));
     setStatus(next);
     // The settings write these keys while the app runs; a choice must count for the next
     // connection, not only after a restart.
@@ -98,11 +93,10 @@ void ConnectionNotifier::init() {
 
 void ConnectionNotifier::followSettings(const QString &changedKey) {
     ConnectionStatus next = m_status;
-    if (changedKey == key(PrefKey::blockAds))
-        next.adBlockEnabled = m_prefs.getBool(changedKey).value_or(false);
-    else if (changedKey == key(PrefKey::selectedProtocol))
-        next.selectedProtocol = ConnectionErrors::protocolFromName(
-            m_prefs.getString(changedKey).value_or(QStringLiteral("auto")));
+    if (changedKey == prefKey(Prefs::blockAds))
+        next.adBlockEnabled = m_prefs.get(Prefs::blockAds);
+    else if (changedKey == prefKey(Prefs::selectedProtocol))
+        next.selectedProtocol = ConnectionErrors::protocolFromName(m_prefs.get(Prefs::selectedProtocol));
     else
         return;
     setStatus(next);
@@ -163,7 +157,7 @@ QCoro::Task<VpnLinks> ConnectionNotifier::linksFor(QString serverId) {
     auto fetch = m_links->getLinks(serverId);
     VpnLinks links = co_await std::move(fetch);
     try {
-        if (const auto port = prefs.getInt(key(PrefKey::selectedPort))) {
+        if (const auto port = prefs.get(Prefs::selectedPort)) {
             DebugLog::instance().log(kTag, QStringLiteral("Using custom port override: %1").arg(*port));
             links = links.withPortOverride(int(*port));
         }
@@ -270,7 +264,7 @@ QCoro::Task<> ConnectionNotifier::finishConnected(ServerModel server, quint64 at
         spawn(ignoringFailures(m_selector.recordSuccess(*m_status.activeProtocol)), kTag);
     try {
         // Named, not awaited inside the condition: g++ 12 never destroys an awaited temporary there.
-        auto write = prefs.setString(key(PrefKey::lastServerId), server.id);
+        auto write = prefs.set(Prefs::lastServerId, server.id);
         const bool saved = co_await std::move(write);
         if (!saved)
             log.error(kTag, QStringLiteral("No se pudo guardar el ultimo servidor"));

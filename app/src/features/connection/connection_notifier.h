@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -49,8 +48,6 @@ struct ConnectionTimings {
 // never leave two attempts driving the engine, and an old attempt can never mark a new one connected.
 class ConnectionNotifier : public QObject, private ReconnectHost {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Connection)
-    QML_SINGLETON
     Q_PROPERTY(ConnectionStatus status READ status NOTIFY changed)
 
 public:
@@ -80,9 +77,6 @@ public:
     ~ConnectionNotifier() override;
 
     static std::unique_ptr<ConnectionNotifier> provide(AppScope &scope);
-    static ConnectionNotifier *create(QQmlEngine *, QJSEngine *) {
-        return scopeSingleton<ConnectionNotifier>();
-    }
 
     const ConnectionStatus &status() const { return m_status; }
     ReconnectHandler &reconnectHandler() { return *m_reconnect; }

@@ -3,7 +3,7 @@
 #include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,7 +64,7 @@ std::unique_ptr<ProtocolMemory> ProtocolMemory::provide(AppScope &scope) {
 }
 
 QString ProtocolMemory::keyFor(const QString &networkId) {
-    return QLatin1String(PrefKey::protocolMemoryPrefix) + networkId;
+    return QLatin1String(Prefs::protocolMemoryPrefix) + networkId;
 }
 
 QCoro::Task<> ProtocolMemory::saveSuccessfulProtocol(QString networkId, QString protocolName) {

@@ -5,7 +5,7 @@
 #include "core/channel/vpn_service.h"
 #include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "features/connection/connect_timeout.h"
 #include "features/connection/connection_errors.h"
 #include "features/connection/fallback_chain.h"
@@ -106,7 +106,7 @@ void ReconnectHandler::onConnectivityChanged(const Connectivity::Kinds &kinds) {
 void ReconnectHandler::autoReconnect() {
     DebugLog &log = DebugLog::instance();
     // Only an explicit "off" stops it; an absent or unreadable value counts as on.
-    if (m_prefs.getBool(QString::fromLatin1(PrefKey::autoReconnect)) == std::optional<bool>(false)) {
+    if (!m_prefs.get(Prefs::autoReconnect)) {
         log.log(kTag, QStringLiteral("Auto-reconnect disabled in settings, skipping"));
         m_networkLost = false;
         return;

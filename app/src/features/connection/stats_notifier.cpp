@@ -24,7 +24,3 @@ void StatsNotifier::setState(StatsState next) {
 std::unique_ptr<StatsNotifier> StatsNotifier::provide(AppScope &) {
     return std::make_unique<StatsNotifier>();
 }
-
-StatsNotifier *StatsNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<StatsNotifier>();
-}

@@ -3,7 +3,6 @@
 #include "features/connection/stats_state.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -15,8 +14,6 @@ class QJSEngine;
 // The connection notifier feeds it while the tunnel is up.
 class StatsNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Stats)
-    QML_SINGLETON
     Q_PROPERTY(StatsState state READ state NOTIFY changed)
 public:
     const StatsState &state() const { return m_state; }
@@ -26,7 +23,6 @@ public:
     void updateLatency(int ms);
 
     static std::unique_ptr<StatsNotifier> provide(AppScope &scope);
-    static StatsNotifier *create(QQmlEngine *, QJSEngine *);
 
 signals:
     void changed();

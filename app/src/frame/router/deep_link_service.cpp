@@ -40,10 +40,6 @@ std::unique_ptr<DeepLinkService> DeepLinkService::provide(AppScope &scope) {
                                              scope.clock());
 }
 
-DeepLinkService *DeepLinkService::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<DeepLinkService>();
-}
-
 void DeepLinkService::handleInitialLink() {
     if (m_initialHandled)
         return;

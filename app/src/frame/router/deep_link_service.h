@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -31,8 +30,6 @@ class QJSEngine;
 // connection silent for kIdleLimit is closed.
 class DeepLinkService : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(DeepLinks)
-    QML_SINGLETON
 public:
     static constexpr auto kChannel = "com.qorvane.deeplink";
     static constexpr auto kMethod = "onDeepLink";
@@ -46,7 +43,6 @@ public:
     ~DeepLinkService() override;
 
     static std::unique_ptr<DeepLinkService> provide(AppScope &scope);
-    static DeepLinkService *create(QQmlEngine *, QJSEngine *);
 
     void setInitialLink(const QString &link) { m_initialLink = link; }
     QString initialLink() const { return m_initialLink; }

@@ -17,10 +17,6 @@ Router::Router(Deps deps, QObject *parent) : QObject(parent), m_deps(std::move(d
     m_stack.append(makePage(resolve(kSplash)));
 }
 
-Router *Router::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<Router>();
-}
-
 QString Router::location() const {
     return m_stack.isEmpty() ? kSplash : m_stack.last().location;
 }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -34,8 +33,6 @@ class QJSEngine;
 // shell (bool), params, found (bool)}.
 class Router : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
     Q_PROPERTY(QVariantList pages READ pages NOTIFY locationChanged)
 public:
@@ -47,7 +44,6 @@ public:
     explicit Router(Deps deps, QObject *parent = nullptr);
 
     static std::unique_ptr<Router> provide(AppScope &scope);
-    static Router *create(QQmlEngine *, QJSEngine *);
 
     // The location shown on top ("/" before the first navigation).
     QString location() const;

@@ -2,15 +2,12 @@
 
 #include <QObject>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 // Finds the QML file of a route's screen component inside the App module. A screen that is not
 // built yet has no file; the router view then shows a plain page naming the route, so a new
 // screen file plugs in by its name alone.
 class ScreenCatalog : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     using QObject::QObject;
 

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // The shell's layout rules, kept out of the view so they are tested as tables:
 //   width >= 700 -> sidebar, else the bottom bar;
@@ -13,8 +12,6 @@
 //   home dot: connecting/disconnecting orange, connected green, otherwise grey.
 class ShellRules : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     static constexpr double kWideFrom = 700.0;
 

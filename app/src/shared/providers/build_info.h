@@ -2,13 +2,10 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // Facts fixed when the client was built, for the screens that show them.
 class BuildInfo : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:

@@ -1,14 +1,13 @@
 #include "shared/providers/language_choice.h"
 
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 #include <QLocale>
 
 LanguageChoice LanguageChoice::choose(const PreferenceStore &prefs, const QString &platformLanguage) {
-    const QString key = QString::fromLatin1(PrefKey::appLanguage);
-    if (prefs.containsKey(key))
-        return {prefs.getString(key).value_or(QStringLiteral("es")), false};
+    if (prefs.contains(Prefs::appLanguage))
+        return {prefs.get(Prefs::appLanguage), false};
     static const QStringList supported = {QStringLiteral("es"), QStringLiteral("en"), QStringLiteral("fa"),
                                           QStringLiteral("ru")};
     const QString chosen = supported.contains(platformLanguage) ? platformLanguage : QStringLiteral("en");

@@ -4,27 +4,18 @@
 #include "core/l10n/app_strings.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 
-namespace {
-const QString kDefaultLanguage = QStringLiteral("es");
-}
-
 LocaleNotifier::LocaleNotifier(PreferenceStore &prefs, QObject *parent) : QObject(parent), m_prefs(prefs) {
-    const QString stored =
-        m_prefs.getString(QString::fromLatin1(PrefKey::appLanguage)).value_or(kDefaultLanguage);
+    const QString stored = m_prefs.get(Prefs::appLanguage);
     apply(stored);
 }
 
 std::unique_ptr<LocaleNotifier> LocaleNotifier::provide(AppScope &scope) {
     return std::make_unique<LocaleNotifier>(scope.get<PreferenceStore>());
-}
-
-LocaleNotifier *LocaleNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<LocaleNotifier>();
 }
 
 bool LocaleNotifier::rtl() const {
@@ -37,7 +28,7 @@ Qt::LayoutDirection LocaleNotifier::textDirection() const {
 
 QCoro::Task<bool> LocaleNotifier::setLocale(QString code) {
     apply(code);
-    co_return co_await m_prefs.setString(QString::fromLatin1(PrefKey::appLanguage), code);
+    co_return co_await m_prefs.set(Prefs::appLanguage, code);
 }
 
 void LocaleNotifier::setLocaleFromView(const QString &code) {

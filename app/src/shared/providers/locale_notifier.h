@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -16,8 +15,6 @@ class QJSEngine;
 // language. QML binds to `language`, so every text re-reads when it changes.
 class LocaleNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString language READ language NOTIFY changed)
     Q_PROPERTY(bool rtl READ rtl NOTIFY changed)
     Q_PROPERTY(Qt::LayoutDirection textDirection READ textDirection NOTIFY changed)
@@ -25,7 +22,6 @@ public:
     explicit LocaleNotifier(PreferenceStore &prefs, QObject *parent = nullptr);
 
     static std::unique_ptr<LocaleNotifier> provide(AppScope &scope);
-    static LocaleNotifier *create(QQmlEngine *, QJSEngine *);
 
     QString language() const { return m_language; }
     bool rtl() const;

@@ -17,10 +17,6 @@ std::unique_ptr<ThemeController> ThemeController::provide(AppScope &scope) {
     return std::make_unique<ThemeController>(scope.get<ThemeModeNotifier>(), scope.get<SystemColorScheme>());
 }
 
-ThemeController *ThemeController::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<ThemeController>();
-}
-
 QString ThemeController::mode() const {
     return m_mode.mode();
 }

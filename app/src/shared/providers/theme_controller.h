@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -19,8 +18,6 @@ class QJSEngine;
 // brightness.
 class ThemeController : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Theme)
-    QML_SINGLETON
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
     Q_PROPERTY(AppTheme current READ current NOTIFY changed)
@@ -39,7 +36,6 @@ public:
     ThemeController(ThemeModeNotifier &mode, SystemColorScheme &system, QObject *parent = nullptr);
 
     static std::unique_ptr<ThemeController> provide(AppScope &scope);
-    static ThemeController *create(QQmlEngine *, QJSEngine *);
 
     QString mode() const;
     bool isDark() const { return m_current.isDark; }

@@ -3,22 +3,17 @@
 #include "core/async/spawn.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 namespace {
-const QString kDefaultMode = QStringLiteral("dark");
+const QString kDefaultMode = QString::fromUtf8(Prefs::themeMode.fallback);
 }
 
 ThemeModeNotifier::ThemeModeNotifier(PreferenceStore &prefs, QObject *parent)
-    : QObject(parent), m_prefs(prefs),
-      m_mode(prefs.getString(QString::fromLatin1(PrefKey::themeMode)).value_or(kDefaultMode)) {}
+    : QObject(parent), m_prefs(prefs), m_mode(prefs.get(Prefs::themeMode)) {}
 
 std::unique_ptr<ThemeModeNotifier> ThemeModeNotifier::provide(AppScope &scope) {
     return std::make_unique<ThemeModeNotifier>(scope.get<PreferenceStore>());
-}
-
-ThemeModeNotifier *ThemeModeNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<ThemeModeNotifier>();
 }
 
 QString ThemeModeNotifier::modeText(const QVariant &value) {
@@ -43,7 +38,7 @@ QCoro::Task<bool> ThemeModeNotifier::setTheme(QVariant value) {
         m_mode = mode;
         emit changed();
     }
-    co_return co_await m_prefs.setString(QString::fromLatin1(PrefKey::themeMode), mode);
+    co_return co_await m_prefs.set(Prefs::themeMode, mode);
 }
 
 void ThemeModeNotifier::choose(const QString &mode) {

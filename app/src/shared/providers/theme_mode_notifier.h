@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -18,8 +17,6 @@ class QJSEngine;
 // "system", stored under "theme_mode" ("dark" when absent). The root maps any other text to dark.
 class ThemeModeNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
 public:
     // The toolkit-style modes; a text is the other way to choose (that is how "amoled" is set).
@@ -29,7 +26,6 @@ public:
     explicit ThemeModeNotifier(PreferenceStore &prefs, QObject *parent = nullptr);
 
     static std::unique_ptr<ThemeModeNotifier> provide(AppScope &scope);
-    static ThemeModeNotifier *create(QQmlEngine *, QJSEngine *);
 
     QString mode() const { return m_mode; }
 

@@ -5,7 +5,7 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "platform/local_authenticator.h"
 
 #include <QPointer>
@@ -13,7 +13,7 @@
 namespace {
 
 const QString kTag = QStringLiteral("BIOMETRIC");
-const QString kKey = QString::fromLatin1(PrefKey::biometricLockEnabled);
+const QString kKey = prefKey(Prefs::biometricLockEnabled);
 
 } // namespace
 
@@ -24,10 +24,6 @@ BiometricService::~BiometricService() = default;
 
 std::unique_ptr<BiometricService> BiometricService::provide(AppScope &scope) {
     return std::make_unique<BiometricService>(scope.get<LocalAuthenticator>(), scope.get<PreferenceStore>());
-}
-
-BiometricService *BiometricService::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<BiometricService>();
 }
 
 QCoro::Task<bool> BiometricService::authenticate(QString reason) {
@@ -41,7 +37,7 @@ QCoro::Task<bool> BiometricService::authenticate(QString reason) {
 }
 
 bool BiometricService::isEnabled() const {
-    return m_prefs.getBool(kKey).value_or(false);
+    return m_prefs.get(Prefs::biometricLockEnabled);
 }
 
 QCoro::Task<bool> BiometricService::setEnabled(bool enabled) {
@@ -56,7 +52,7 @@ QCoro::Task<bool> BiometricService::setEnabled(bool enabled) {
         if (!confirmed)
             co_return false;
     }
-    auto write = prefs.setBool(kKey, enabled);
+    auto write = prefs.set(Prefs::biometricLockEnabled, enabled);
     const bool saved = co_await std::move(write);
     if (!saved)
         throw PreferenceWriteError(kKey);

@@ -31,8 +31,6 @@ using BiometricDisplayType = BiometricDisplay::Type;
 // `displayType`) and runs setEnabled without being awaited (`setEnabledFromView`).
 class BiometricService : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY changed)
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
     Q_PROPERTY(BiometricDisplay::Type displayType READ displayType NOTIFY changed)
@@ -44,7 +42,6 @@ public:
     ~BiometricService() override;
 
     static std::unique_ptr<BiometricService> provide(AppScope &scope);
-    static BiometricService *create(QQmlEngine *, QJSEngine *);
 
     // True when the person authenticated; a platform error or a cancel gives false.
     QCoro::Task<bool> authenticate(QString reason);

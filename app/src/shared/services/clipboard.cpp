@@ -9,10 +9,6 @@ std::unique_ptr<Clipboard> Clipboard::provide(AppScope &) {
     return std::unique_ptr<Clipboard>(new Clipboard());
 }
 
-Clipboard *Clipboard::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<Clipboard>();
-}
-
 void Clipboard::copy(const QString &text) {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -16,12 +15,9 @@ class QJSEngine;
 // QML: Clipboard.copy(text); Haptics.medium()
 class Clipboard : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     static std::unique_ptr<Clipboard> provide(AppScope &scope);
-    static Clipboard *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void copy(const QString &text);
     Q_INVOKABLE QString text() const;

@@ -5,7 +5,3 @@
 std::unique_ptr<CountryFlags> CountryFlags::provide(AppScope &) {
     return std::unique_ptr<CountryFlags>(new CountryFlags());
 }
-
-CountryFlags *CountryFlags::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<CountryFlags>();
-}

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -17,12 +16,9 @@ class QJSEngine;
 // QML: Text { text: CountryFlags.flag(model.countryCode) }   C++: CountryFlags::emoji(code)
 class CountryFlags : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     static std::unique_ptr<CountryFlags> provide(AppScope &scope);
-    static CountryFlags *create(QQmlEngine *, QJSEngine *);
 
     // Inline so that the catalogue's readers (and their fuzz build) need nothing else of this class.
     static QString emoji(const QString &countryCode) {

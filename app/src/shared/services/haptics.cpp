@@ -6,8 +6,4 @@ std::unique_ptr<Haptics> Haptics::provide(AppScope &) {
     return std::unique_ptr<Haptics>(new Haptics());
 }
 
-Haptics *Haptics::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<Haptics>();
-}
-
 void Haptics::play(Kind) {}

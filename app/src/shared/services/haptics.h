@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -17,15 +16,12 @@ class QJSEngine;
 // action it accompanies. C++: scope.get<Haptics>().play(Haptics::Light).
 class Haptics : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     enum Kind { Light, Medium, Heavy, Selection, Vibrate };
     Q_ENUM(Kind)
 
     static std::unique_ptr<Haptics> provide(AppScope &scope);
-    static Haptics *create(QQmlEngine *, QJSEngine *);
 
     // Plays one kind; does nothing on this desktop.
     virtual void play(Kind kind);

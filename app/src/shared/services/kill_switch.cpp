@@ -6,19 +6,19 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 #include <QPointer>
 
 namespace {
 
 const QString kTag = QStringLiteral("VPN");
-const QString kKey = QString::fromLatin1(PrefKey::killSwitch);
+const QString kKey = prefKey(Prefs::killSwitch);
 
 } // namespace
 
 KillSwitch::KillSwitch(PreferenceStore &prefs, VpnService &vpn, QObject *parent)
-    : QObject(parent), m_prefs(prefs), m_vpn(vpn), m_enabled(prefs.getBool(kKey).value_or(false)) {}
+    : QObject(parent), m_prefs(prefs), m_vpn(vpn), m_enabled(prefs.get(Prefs::killSwitch)) {}
 
 KillSwitch::~KillSwitch() = default;
 
@@ -55,7 +55,7 @@ QCoro::Task<> KillSwitch::apply(bool value, Store store) {
     const quint64 generation = ++m_generation;
     move(value);
     if (store == Store::Yes) {
-        auto write = prefs.setBool(kKey, value);
+        auto write = prefs.set(Prefs::killSwitch, value);
         const bool saved = co_await std::move(write);
         if (!saved)
             throw PreferenceWriteError(kKey);
@@ -81,7 +81,7 @@ QCoro::Task<> KillSwitch::apply(bool value, Store store) {
     move(engine);
     emit refused(value);
     if (store == Store::Yes) {
-        auto restore = prefs.setBool(kKey, engine);
+        auto restore = prefs.set(Prefs::killSwitch, engine);
         const bool saved = co_await std::move(restore);
         if (!saved)
             DebugLog::instance().error(kTag, QStringLiteral("No se pudo restaurar el kill switch guardado"));

@@ -14,10 +14,6 @@ std::unique_ptr<LinkOpener> LinkOpener::provide(AppScope &scope) {
                                         scope.get<Endpoints>().supportEmail);
 }
 
-LinkOpener *LinkOpener::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<LinkOpener>();
-}
-
 bool LinkOpener::isWebLink(const QUrl &url) {
     return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
 }

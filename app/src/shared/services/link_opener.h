@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -22,8 +21,6 @@ class QJSEngine;
 // C++:  scope.get<LinkOpener>().open(url); LinkOpener::mailLink(address, subject, body)
 class LinkOpener : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // The service's support address (Endpoints::supportEmail).
     Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
 
@@ -34,7 +31,6 @@ public:
     explicit LinkOpener(Opener opener, QString supportEmail = {});
 
     static std::unique_ptr<LinkOpener> provide(AppScope &scope);
-    static LinkOpener *create(QQmlEngine *, QJSEngine *);
 
     // http or https with a host.
     static bool isWebLink(const QUrl &url);

@@ -69,10 +69,6 @@ std::unique_ptr<ShareService> ShareService::provide(AppScope &scope) {
     return std::make_unique<ShareService>(askWithDialog, dir, &scope.get<SnackbarQueue>());
 }
 
-ShareService *ShareService::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<ShareService>();
-}
-
 QString ShareService::safeFileName(const QString &name, const QString &fallback) {
     QString base = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     for (QChar &c : base) {

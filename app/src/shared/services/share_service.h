@@ -46,8 +46,6 @@ public:
 // C++:  ShareResult r = scope.get<ShareService>().shareFile(path, subject);
 class ShareService : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     // Asks where to save: the chosen path, an empty text when the person cancelled, or nothing
@@ -58,7 +56,6 @@ public:
     ShareService(Chooser chooser, QString privateDir, SnackbarQueue *notices);
 
     static std::unique_ptr<ShareService> provide(AppScope &scope);
-    static ShareService *create(QQmlEngine *, QJSEngine *);
 
     // fileName: the name offered in the dialog (default: the subject + ".txt", else
     // "qorvane.txt"); only its last component is used.

@@ -10,10 +10,6 @@ std::unique_ptr<SnackbarQueue> SnackbarQueue::provide(AppScope &scope) {
     return std::make_unique<SnackbarQueue>(scope.clock());
 }
 
-SnackbarQueue *SnackbarQueue::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<SnackbarQueue>();
-}
-
 int SnackbarQueue::show(Snackbar message) {
     const int serial = m_nextSerial++;
     m_queue.emplace_back(serial, std::move(message));

@@ -6,7 +6,6 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <deque>
@@ -66,8 +65,6 @@ struct SnackbarTimings {
 // message (hold(true)) so that nobody loses it while reaching for it.
 class SnackbarQueue : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
     Q_PROPERTY(int serial READ serial NOTIFY currentChanged)
     Q_PROPERTY(QString text READ text NOTIFY currentChanged)
@@ -83,7 +80,6 @@ public:
     ~SnackbarQueue() override;
 
     static std::unique_ptr<SnackbarQueue> provide(AppScope &scope);
-    static SnackbarQueue *create(QQmlEngine *, QJSEngine *);
 
     // Queues a message; answers its serial number (the `serial` it will have while shown).
     int show(Snackbar message);

@@ -76,10 +76,6 @@ AccountNotifier::AccountNotifier(Deps deps, QObject *parent)
 
 AccountNotifier::~AccountNotifier() = default;
 
-AccountNotifier *AccountNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<AccountNotifier>();
-}
-
 void AccountNotifier::setState(AccountState next) {
     if (next == m_state)
         return;

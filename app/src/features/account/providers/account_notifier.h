@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -40,8 +39,6 @@ struct HttpResponse;
 // (answers with deletionFinished) and signOut (signOutFailed when the session could not be ended).
 class AccountNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Account)
-    QML_SINGLETON
     Q_PROPERTY(AccountState state READ state NOTIFY changed)
     Q_PROPERTY(bool signingOut READ signingOut NOTIFY signingOutChanged)
 
@@ -66,7 +63,6 @@ public:
     ~AccountNotifier() override;
 
     static std::unique_ptr<AccountNotifier> provide(AppScope &scope);
-    static AccountNotifier *create(QQmlEngine *, QJSEngine *);
 
     const AccountState &state() const { return m_state; }
     bool signingOut() const { return m_signingOut; }

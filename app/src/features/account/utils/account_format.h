@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 // How the account tab writes and colours its figures, kept out of QML so that the rules are
 // tested once: initials, loyalty level look, gigabytes, percentages, thresholds and the expiry.
@@ -13,8 +12,6 @@
 // QML: the singleton `AccountFormat`, one invokable per rule.
 class AccountFormat : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     static constexpr double kBytesPerGb = 1073741824.0; // 2^30

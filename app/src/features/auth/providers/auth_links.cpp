@@ -13,10 +13,6 @@ std::unique_ptr<AuthLinks> AuthLinks::provide(AppScope &scope) {
                                        [&links](const QUrl &url) { return links.open(url); });
 }
 
-AuthLinks *AuthLinks::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<AuthLinks>();
-}
-
 QUrl AuthLinks::pageUrl(const QString &path) const {
     QUrl url = m_siteUrl;
     QString base = url.path();

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -15,8 +14,6 @@ class QJSEngine;
 // The site's address is a setting (Endpoints::siteUrl).
 class AuthLinks : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     // Hands an address to the desktop; answers whether it could be opened.
@@ -25,7 +22,6 @@ public:
     AuthLinks(QUrl siteUrl, Opener opener);
 
     static std::unique_ptr<AuthLinks> provide(AppScope &scope);
-    static AuthLinks *create(QQmlEngine *, QJSEngine *);
 
     QUrl pageUrl(const QString &path) const;
 

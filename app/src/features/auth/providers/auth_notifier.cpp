@@ -79,10 +79,6 @@ AuthNotifier::AuthNotifier(Deps deps, QObject *parent)
 
 AuthNotifier::~AuthNotifier() = default;
 
-AuthNotifier *AuthNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<AuthNotifier>();
-}
-
 void AuthNotifier::setState(AuthState next) {
     if (next == m_state)
         return;

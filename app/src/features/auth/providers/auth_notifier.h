@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -37,8 +36,6 @@ struct HttpResponse;
 // (answers with signOutFinished), startSessionCheck and clearError.
 class AuthNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Auth)
-    QML_SINGLETON
     Q_PROPERTY(AuthState state READ state NOTIFY changed)
 
 public:
@@ -54,7 +51,6 @@ public:
     ~AuthNotifier() override;
 
     static std::unique_ptr<AuthNotifier> provide(AppScope &scope);
-    static AuthNotifier *create(QQmlEngine *, QJSEngine *);
 
     const AuthState &state() const { return m_state; }
 

@@ -3,13 +3,10 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // The input rules of auth_validation.h for the QML screens. Stateless.
 class AuthValidators : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     using QObject::QObject;

@@ -2,14 +2,11 @@
 
 #include <QColor>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 // The fixed dark palette of the sign-in family (welcome, sign-in, sign-up, recovery, quick
 // sign-up). It is the same in every theme on purpose, so it does not follow the app palette.
 class AuthPalette : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor accentEnd READ accentEnd CONSTANT)
     Q_PROPERTY(QColor error READ error CONSTANT)

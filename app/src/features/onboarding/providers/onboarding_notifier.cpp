@@ -2,15 +2,9 @@
 
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 #include <QSet>
-
-namespace {
-QString key(const char *name) {
-    return QString::fromLatin1(name);
-}
-} // namespace
 
 OnboardingNotifier::OnboardingNotifier(PreferenceStore &prefs, QObject *parent)
     : QObject(parent), m_prefs(prefs) {
@@ -21,24 +15,19 @@ std::unique_ptr<OnboardingNotifier> OnboardingNotifier::provide(AppScope &scope)
     return std::make_unique<OnboardingNotifier>(scope.get<PreferenceStore>());
 }
 
-OnboardingNotifier *OnboardingNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<OnboardingNotifier>();
-}
-
 void OnboardingNotifier::load() {
     OnboardingState next;
     QSet<QString> seen;
-    for (const QString &id :
-         m_prefs.getStringList(key(PrefKey::onboardingShownTooltips)).value_or(QStringList())) {
+    for (const QString &id : m_prefs.get(Prefs::onboardingShownTooltips)) {
         if (!seen.contains(id)) {
             seen.insert(id);
             next.shownTooltips.append(id);
         }
     }
-    next.hasCompletedOnboarding = m_prefs.getBool(key(PrefKey::onboardingPostLoginDone)).value_or(false);
-    next.isFirstLogin = m_prefs.getBool(key(PrefKey::onboardingIsFirstLogin)).value_or(true);
-    next.hasVpnPermission = m_prefs.getBool(key(PrefKey::onboardingVpnPermission)).value_or(false);
-    next.hasBatteryExclusion = m_prefs.getBool(key(PrefKey::onboardingBatteryExclusion)).value_or(false);
+    next.hasCompletedOnboarding = m_prefs.get(Prefs::onboardingPostLoginDone);
+    next.isFirstLogin = m_prefs.get(Prefs::onboardingIsFirstLogin);
+    next.hasVpnPermission = m_prefs.get(Prefs::onboardingVpnPermission);
+    next.hasBatteryExclusion = m_prefs.get(Prefs::onboardingBatteryExclusion);
     replace(next);
 }
 
@@ -52,8 +41,8 @@ void OnboardingNotifier::replace(const OnboardingState &next) {
 QCoro::Task<bool> OnboardingNotifier::completeOnboarding() {
     replace(m_state.copyWith(true, std::nullopt, std::nullopt, false));
     // Both writes are started before either is awaited.
-    QCoro::Task<bool> done = m_prefs.setBool(key(PrefKey::onboardingPostLoginDone), true);
-    QCoro::Task<bool> first = m_prefs.setBool(key(PrefKey::onboardingIsFirstLogin), false);
+    QCoro::Task<bool> done = m_prefs.set(Prefs::onboardingPostLoginDone, true);
+    QCoro::Task<bool> first = m_prefs.set(Prefs::onboardingIsFirstLogin, false);
     const bool doneOk = co_await std::move(done);
     const bool firstOk = co_await std::move(first);
     co_return doneOk &&firstOk;
@@ -61,18 +50,18 @@ QCoro::Task<bool> OnboardingNotifier::completeOnboarding() {
 
 QCoro::Task<bool> OnboardingNotifier::setVpnPermission(bool granted) {
     replace(m_state.copyWith(std::nullopt, granted));
-    co_return co_await m_prefs.setBool(key(PrefKey::onboardingVpnPermission), granted);
+    co_return co_await m_prefs.set(Prefs::onboardingVpnPermission, granted);
 }
 
 QCoro::Task<bool> OnboardingNotifier::skipVpnPermission() {
-    co_return co_await m_prefs.setBool(key(PrefKey::vpnPermissionSkipped), true);
+    co_return co_await m_prefs.set(Prefs::vpnPermissionSkipped, true);
 }
 
 QCoro::Task<bool> OnboardingNotifier::setBatteryExclusion(bool excluded) {
     replace(m_state.copyWith(std::nullopt, std::nullopt, excluded));
-    co_return co_await m_prefs.setBool(key(PrefKey::onboardingBatteryExclusion), excluded);
+    co_return co_await m_prefs.set(Prefs::onboardingBatteryExclusion, excluded);
 }
 
 QCoro::Task<bool> OnboardingNotifier::skipBatteryExclusion() {
-    co_return co_await m_prefs.setBool(key(PrefKey::batteryExclusionSkipped), true);
+    co_return co_await m_prefs.set(Prefs::batteryExclusionSkipped, true);
 }

@@ -3,7 +3,6 @@
 #include "features/onboarding/providers/onboarding_state.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -19,15 +18,12 @@ class QJSEngine;
 // at once; a failed write (false) does not roll the state back.
 class OnboardingNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(OnboardingState state READ state NOTIFY changed)
     Q_PROPERTY(bool shouldShowOnboarding READ shouldShowOnboarding NOTIFY changed)
 public:
     explicit OnboardingNotifier(PreferenceStore &prefs, QObject *parent = nullptr);
 
     static std::unique_ptr<OnboardingNotifier> provide(AppScope &scope);
-    static OnboardingNotifier *create(QQmlEngine *, QJSEngine *);
 
     OnboardingState state() const { return m_state; }
     bool shouldShowOnboarding() const { return m_state.shouldShowOnboarding(); }

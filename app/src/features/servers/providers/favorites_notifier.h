@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -19,8 +18,6 @@ class ServersNotifier;
 // and the servers tab never disagree and no write of one undoes the other's.
 class FavoritesNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Favorites)
-    QML_SINGLETON
     Q_PROPERTY(QStringList ids READ ids NOTIFY changed)
     Q_PROPERTY(bool isFull READ isFull NOTIFY changed)
     Q_PROPERTY(int limit READ limit CONSTANT)
@@ -32,9 +29,6 @@ public:
     ~FavoritesNotifier() override;
 
     static std::unique_ptr<FavoritesNotifier> provide(AppScope &scope);
-    static FavoritesNotifier *create(QQmlEngine *, QJSEngine *) {
-        return scopeSingleton<FavoritesNotifier>();
-    }
 
     QStringList ids() const;
     bool isFull() const { return ids().size() >= kLimit; }

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -29,8 +28,6 @@ struct ServerPingTimings {
 // them (the server sheet), every minute. Passes never overlap.
 class ServerPingNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(ServerPings)
-    QML_SINGLETON
     Q_PROPERTY(bool isPinging READ isPinging NOTIFY changed)
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY changed)
     // Server id to whole milliseconds; servers that did not answer are left out.
@@ -44,9 +41,6 @@ public:
     ~ServerPingNotifier() override;
 
     static std::unique_ptr<ServerPingNotifier> provide(AppScope &scope);
-    static ServerPingNotifier *create(QQmlEngine *, QJSEngine *) {
-        return scopeSingleton<ServerPingNotifier>();
-    }
 
     const ServerPingState &state() const { return m_state; }
     bool isPinging() const { return m_state.isPinging(); }

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -18,8 +17,6 @@ class ServersNotifier;
 // None while the list is loading, in error or empty.
 class ServerRecommendationNotifier : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(ServerRecommendation)
-    QML_SINGLETON
     Q_PROPERTY(bool hasRecommendation READ hasRecommendation NOTIFY changed)
     // A ServerModel, or undefined.
     Q_PROPERTY(QVariant server READ serverValue NOTIFY changed)
@@ -32,9 +29,6 @@ public:
     ~ServerRecommendationNotifier() override;
 
     static std::unique_ptr<ServerRecommendationNotifier> provide(AppScope &scope);
-    static ServerRecommendationNotifier *create(QQmlEngine *, QJSEngine *) {
-        return scopeSingleton<ServerRecommendationNotifier>();
-    }
 
     const std::optional<ServerRecommendation> &recommendation() const { return m_recommendation; }
     bool hasRecommendation() const { return m_recommendation.has_value(); }

@@ -3,7 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "data/services/tcp_prober.h"
 #include "features/servers/providers/server_probes.h"
 #include "features/servers/providers/server_repository.h"
@@ -233,9 +233,9 @@ QCoro::Task<> ServersNotifier::writeIds(QString key, QStringList ids) {
 }
 
 void ServersNotifier::loadFavoritesAndRecents() {
-    m_favoriteIds = readIds(QString::fromLatin1(PrefKey::favoriteServers)).value_or(QStringList());
+    m_favoriteIds = readIds(prefKey(Prefs::favoriteServers)).value_or(QStringList());
     m_favoriteIds.removeDuplicates();
-    m_recentIds = readIds(QString::fromLatin1(PrefKey::recentServers)).value_or(QStringList());
+    m_recentIds = readIds(prefKey(Prefs::recentServers)).value_or(QStringList());
 }
 
 QCoro::Task<> ServersNotifier::addToRecent(QString serverId) {
@@ -246,7 +246,7 @@ QCoro::Task<> ServersNotifier::addToRecent(QString serverId) {
         next.removeLast();
     m_recentIds = next;
     republish();
-    auto write = writeIds(QString::fromLatin1(PrefKey::recentServers), next);
+    auto write = writeIds(prefKey(Prefs::recentServers), next);
     co_await std::move(write);
 }
 
@@ -254,7 +254,7 @@ QCoro::Task<> ServersNotifier::addToRecent(QString serverId) {
 // through here. Each change starts from what is stored now, so a value another run or an older
 // build left (a list, or the JSON text of one) keeps its entries.
 QStringList ServersNotifier::storedFavorites() const {
-    QStringList ids = readIds(QString::fromLatin1(PrefKey::favoriteServers)).value_or(m_favoriteIds);
+    QStringList ids = readIds(prefKey(Prefs::favoriteServers)).value_or(m_favoriteIds);
     ids.removeDuplicates();
     return ids;
 }
@@ -274,7 +274,7 @@ QCoro::Task<> ServersNotifier::setFavorite(QString serverId, bool wanted) {
         next.append(serverId);
     m_favoriteIds = next;
     republish();
-    auto write = writeIds(QString::fromLatin1(PrefKey::favoriteServers), next);
+    auto write = writeIds(prefKey(Prefs::favoriteServers), next);
     co_await std::move(write);
 }
 

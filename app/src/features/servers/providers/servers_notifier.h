@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -35,8 +34,6 @@ struct ServersTimings {
 // the user's favourite and recent servers, and the best server for automatic connection.
 class ServersNotifier : public QObject, public ServerCatalog {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Servers)
-    QML_SINGLETON
     Q_PROPERTY(ServerListState state READ state NOTIFY changed)
     Q_PROPERTY(QStringList favoriteIds READ favoriteIds NOTIFY changed)
     Q_PROPERTY(QStringList recentIds READ recentIds NOTIFY changed)
@@ -50,7 +47,6 @@ public:
     ~ServersNotifier() override;
 
     static std::unique_ptr<ServersNotifier> provide(AppScope &scope);
-    static ServersNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServersNotifier>(); }
 
     const ServerListState &state() const { return m_state; }
     // The list in the data form; nothing while loading or in the error form.

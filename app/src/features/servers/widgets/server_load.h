@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // How a server's mean load (percent) is drawn: a colour by level, the bar's filled fraction and
 // the spoken label of the dot.
@@ -15,8 +14,6 @@
 //   High    70 and above  orange 0xFFFF9800  "Carga alta"
 class ServerLoad : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     enum class Level { Low, Medium, High };

@@ -27,10 +27,6 @@ std::unique_ptr<SettingsActions> SettingsActions::provide(AppScope &scope) {
         scope.get<ShareService>(), &scope.get<SnackbarQueue>(), ConfigExport::privateDir());
 }
 
-SettingsActions *SettingsActions::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<SettingsActions>();
-}
-
 QUrl SettingsActions::sitePage(const QUrl &site, const QString &path) {
     QUrl page = site;
     QString base = page.path();

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -20,8 +19,6 @@ class SnackbarQueue;
 // the configuration export (written privately, then shared through the desktop's share layer).
 class SettingsActions : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     static inline const QString kFeedbackSubject = QStringLiteral("Qorvane Feedback");
 
@@ -30,7 +27,6 @@ public:
                     QObject *parent = nullptr);
 
     static std::unique_ptr<SettingsActions> provide(AppScope &scope);
-    static SettingsActions *create(QQmlEngine *, QJSEngine *);
 
     // The site's page at `path` ("/faq", "/rate", "/privacy", "/terms"); nothing when it cannot
     // be opened.

@@ -2,13 +2,10 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // The settings tab's subtitle and label rules, apart from the view so they can be checked.
 class SettingsLabels : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     using QObject::QObject;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -16,14 +15,11 @@ class QQmlEngine;
 // "settings_advanced_mode", false when absent.
 class SettingsModeNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool advanced READ advanced NOTIFY changed)
 public:
     explicit SettingsModeNotifier(PreferenceStore &prefs, QObject *parent = nullptr);
 
     static std::unique_ptr<SettingsModeNotifier> provide(AppScope &scope);
-    static SettingsModeNotifier *create(QQmlEngine *, QJSEngine *);
 
     bool advanced() const { return m_advanced; }
 

@@ -5,7 +5,7 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "data/services/preference_write_error.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "features/settings/services/engine_setting_methods.h"
 #include "shared/services/kill_switch.h"
 
@@ -14,10 +14,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("SETTINGS");
-
-QString key(const char *name) {
-    return QString::fromLatin1(name);
-}
 
 } // namespace
 
@@ -37,33 +33,26 @@ std::unique_ptr<SettingsNotifier> SettingsNotifier::provide(AppScope &scope) {
                                               scope.get<VpnService>());
 }
 
-SettingsNotifier *SettingsNotifier::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<SettingsNotifier>();
-}
-
 AppSettings SettingsNotifier::load(const PreferenceStore &prefs, bool killSwitch) {
-    const AppSettings fallback;
-    auto flag = [&prefs](const char *name, bool absent) { return prefs.getBool(key(name)).value_or(absent); };
-    auto text = [&prefs](const char *name, const QString &absent) {
-        return prefs.getString(key(name)).value_or(absent);
-    };
     AppSettings s;
     s.killSwitch = killSwitch;
-    s.autoConnect = flag(PrefKey::autoConnect, fallback.autoConnect);
-    s.blockAds = flag(PrefKey::blockAds, fallback.blockAds);
-    s.blockTrackers = flag(PrefKey::blockTrackers, fallback.blockTrackers);
-    s.blockMalware = flag(PrefKey::blockMalware, fallback.blockMalware);
-    s.dnsServer = text(PrefKey::dnsServer, fallback.dnsServer);
-    s.protocol = text(PrefKey::selectedProtocol, fallback.protocol);
-    s.showSpeedGraph = flag(PrefKey::showSpeedGraph, fallback.showSpeedGraph);
-    s.darkMode = flag(PrefKey::darkMode, fallback.darkMode);
-    s.notifications = flag(PrefKey::notifications, fallback.notifications);
-    s.startOnBoot = flag(PrefKey::startOnBoot, fallback.startOnBoot);
-    s.splitTunneling = flag(PrefKey::splitTunneling, fallback.splitTunneling);
-    s.language = text(PrefKey::language, fallback.language);
-    s.autoReconnect = flag(PrefKey::autoReconnect, fallback.autoReconnect);
-    s.ipRotation = flag(PrefKey::ipRotation, fallback.ipRotation);
-    s.ipRotationInterval = text(PrefKey::ipRotationInterval, fallback.ipRotationInterval);
+    s.autoConnect = prefs.get(Prefs::autoConnect);
+    s.blockAds = prefs.get(Prefs::blockAds);
+    s.blockTrackers = prefs.get(Prefs::blockTrackers);
+    s.blockMalware = prefs.get(Prefs::blockMalware);
+    s.dnsServer = prefs.get(Prefs::dnsServer);
+    // The protocol screen's cards are labelled "Auto", ...; the stored key's own fallback is the
+    // lower-case "auto" that the connection reads.
+    s.protocol = prefs.get(Prefs::selectedProtocol, AppSettings().protocol);
+    s.showSpeedGraph = prefs.get(Prefs::showSpeedGraph);
+    s.darkMode = prefs.get(Prefs::darkMode);
+    s.notifications = prefs.get(Prefs::notifications);
+    s.startOnBoot = prefs.get(Prefs::startOnBoot);
+    s.splitTunneling = prefs.get(Prefs::splitTunneling);
+    s.language = prefs.get(Prefs::language);
+    s.autoReconnect = prefs.get(Prefs::autoReconnect);
+    s.ipRotation = prefs.get(Prefs::ipRotation);
+    s.ipRotationInterval = prefs.get(Prefs::ipRotationInterval);
     return s;
 }
 
@@ -78,17 +67,17 @@ void SettingsNotifier::setState(AppSettings next) {
     emit changed();
 }
 
-QCoro::Task<> SettingsNotifier::storeBool(const char *name, bool value) {
-    const QString k = key(name);
-    auto write = m_prefs.setBool(k, value);
+QCoro::Task<> SettingsNotifier::storeBool(PrefDef<bool> def, bool value) {
+    const QString k = prefKey(def);
+    auto write = m_prefs.set(def, value);
     const bool saved = co_await std::move(write);
     if (!saved)
         throw PreferenceWriteError(k);
 }
 
-QCoro::Task<> SettingsNotifier::storeText(const char *name, QString value) {
-    const QString k = key(name);
-    auto write = m_prefs.setString(k, value);
+QCoro::Task<> SettingsNotifier::storeText(PrefDef<QString> def, QString value) {
+    const QString k = prefKey(def);
+    auto write = m_prefs.set(def, value);
     const bool saved = co_await std::move(write);
     if (!saved)
         throw PreferenceWriteError(k);
@@ -107,7 +96,7 @@ QCoro::Task<> SettingsNotifier::setAutoConnect(bool value) {
     AppSettings next = m_state;
     next.autoConnect = value;
     setState(next);
-    auto write = storeBool(PrefKey::autoConnect, value);
+    auto write = storeBool(Prefs::autoConnect, value);
     co_await std::move(write);
 }
 
@@ -116,7 +105,7 @@ QCoro::Task<> SettingsNotifier::setBlockAds(bool value) {
     AppSettings next = m_state;
     next.blockAds = value;
     setState(next);
-    auto write = storeBool(PrefKey::blockAds, value);
+    auto write = storeBool(Prefs::blockAds, value);
     co_await std::move(write);
     auto push = EngineSettingMethods::setBlockAds(vpn, value);
     co_await std::move(push);
@@ -126,7 +115,7 @@ QCoro::Task<> SettingsNotifier::setBlockTrackers(bool value) {
     AppSettings next = m_state;
     next.blockTrackers = value;
     setState(next);
-    auto write = storeBool(PrefKey::blockTrackers, value);
+    auto write = storeBool(Prefs::blockTrackers, value);
     co_await std::move(write);
 }
 
@@ -134,7 +123,7 @@ QCoro::Task<> SettingsNotifier::setBlockMalware(bool value) {
     AppSettings next = m_state;
     next.blockMalware = value;
     setState(next);
-    auto write = storeBool(PrefKey::blockMalware, value);
+    auto write = storeBool(Prefs::blockMalware, value);
     co_await std::move(write);
 }
 
@@ -143,7 +132,7 @@ QCoro::Task<> SettingsNotifier::setDnsServer(QString value) {
     AppSettings next = m_state;
     next.dnsServer = value;
     setState(next);
-    auto write = storeText(PrefKey::dnsServer, value);
+    auto write = storeText(Prefs::dnsServer, value);
     co_await std::move(write);
     auto push = EngineSettingMethods::setDns(vpn, value);
     co_await std::move(push);
@@ -153,7 +142,7 @@ QCoro::Task<> SettingsNotifier::setProtocol(QString value) {
     AppSettings next = m_state;
     next.protocol = value;
     setState(next);
-    auto write = storeText(PrefKey::selectedProtocol, value);
+    auto write = storeText(Prefs::selectedProtocol, value);
     co_await std::move(write);
 }
 
@@ -161,7 +150,7 @@ QCoro::Task<> SettingsNotifier::setShowSpeedGraph(bool value) {
     AppSettings next = m_state;
     next.showSpeedGraph = value;
     setState(next);
-    auto write = storeBool(PrefKey::showSpeedGraph, value);
+    auto write = storeBool(Prefs::showSpeedGraph, value);
     co_await std::move(write);
 }
 
@@ -169,7 +158,7 @@ QCoro::Task<> SettingsNotifier::setStartOnBoot(bool value) {
     AppSettings next = m_state;
     next.startOnBoot = value;
     setState(next);
-    auto write = storeBool(PrefKey::startOnBoot, value);
+    auto write = storeBool(Prefs::startOnBoot, value);
     co_await std::move(write);
 }
 
@@ -177,7 +166,7 @@ QCoro::Task<> SettingsNotifier::setLanguage(QString value) {
     AppSettings next = m_state;
     next.language = value;
     setState(next);
-    auto write = storeText(PrefKey::language, value);
+    auto write = storeText(Prefs::language, value);
     co_await std::move(write);
 }
 
@@ -185,7 +174,7 @@ QCoro::Task<> SettingsNotifier::setAutoReconnect(bool value) {
     AppSettings next = m_state;
     next.autoReconnect = value;
     setState(next);
-    auto write = storeBool(PrefKey::autoReconnect, value);
+    auto write = storeBool(Prefs::autoReconnect, value);
     co_await std::move(write);
 }
 
@@ -193,7 +182,7 @@ QCoro::Task<> SettingsNotifier::setIpRotation(bool value) {
     AppSettings next = m_state;
     next.ipRotation = value;
     setState(next);
-    auto write = storeBool(PrefKey::ipRotation, value);
+    auto write = storeBool(Prefs::ipRotation, value);
     co_await std::move(write);
 }
 
@@ -201,7 +190,7 @@ QCoro::Task<> SettingsNotifier::setIpRotationInterval(QString value) {
     AppSettings next = m_state;
     next.ipRotationInterval = value;
     setState(next);
-    auto write = storeText(PrefKey::ipRotationInterval, value);
+    auto write = storeText(Prefs::ipRotationInterval, value);
     co_await std::move(write);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/services/prefs.h"
 #include "features/settings/providers/app_settings.h"
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -30,8 +30,6 @@ class VpnService;
 // the store have changed.
 class SettingsNotifier : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(AppSettings state READ state NOTIFY changed)
 public:
     SettingsNotifier(PreferenceStore &prefs, KillSwitch &killSwitch, VpnService &vpn,
@@ -39,7 +37,6 @@ public:
     ~SettingsNotifier() override;
 
     static std::unique_ptr<SettingsNotifier> provide(AppScope &scope);
-    static SettingsNotifier *create(QQmlEngine *, QJSEngine *);
 
     const AppSettings &state() const { return m_state; }
 
@@ -85,8 +82,8 @@ signals:
 private:
     void setState(AppSettings next);
     void reload();
-    QCoro::Task<> storeBool(const char *key, bool value);
-    QCoro::Task<> storeText(const char *key, QString value);
+    QCoro::Task<> storeBool(PrefDef<bool> def, bool value);
+    QCoro::Task<> storeText(PrefDef<QString> def, QString value);
 
     PreferenceStore &m_prefs;
     KillSwitch &m_killSwitch;

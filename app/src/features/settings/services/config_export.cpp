@@ -1,7 +1,7 @@
 #include "features/settings/services/config_export.h"
 
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 #include "features/settings/services/config_export_error.h"
 
 #include <QDir>
@@ -15,35 +15,40 @@ namespace {
 
 using Kind = PreferenceStore::Kind;
 
+// An exported preference; its kind in the document is its kind in the preference table.
 struct Member {
     const char *key;
     Kind kind;
+
+    constexpr Member(const PrefDef<bool> &def) : key(def.key), kind(Kind::Bool) {}
+    constexpr Member(const PrefDef<QString> &def) : key(def.key), kind(Kind::Text) {}
+    constexpr Member(const PrefDef<std::optional<qint64>> &def) : key(def.key), kind(Kind::Int) {}
 };
 
 const Member kMembers[] = {
-    {PrefKey::killSwitch, Kind::Bool},
-    {PrefKey::autoConnect, Kind::Bool},
-    {PrefKey::autoReconnect, Kind::Bool},
-    {PrefKey::selectedProtocol, Kind::Text},
-    {PrefKey::selectedPort, Kind::Int},
-    {PrefKey::dnsServer, Kind::Text},
-    {PrefKey::blockAds, Kind::Bool},
-    {PrefKey::blockTrackers, Kind::Bool},
-    {PrefKey::blockMalware, Kind::Bool},
-    {PrefKey::themeMode, Kind::Text},
-    {PrefKey::language, Kind::Text},
-    {PrefKey::notifications, Kind::Bool},
-    {PrefKey::notifInsecureWifi, Kind::Bool},
-    {PrefKey::notifTrafficAlerts, Kind::Bool},
-    {PrefKey::notifServerMaintenance, Kind::Bool},
-    {PrefKey::notifAppUpdates, Kind::Bool},
-    {PrefKey::splitTunneling, Kind::Bool},
-    {PrefKey::trustedNetworks, Kind::Text},
-    {PrefKey::ipRotation, Kind::Bool},
-    {PrefKey::ipRotationInterval, Kind::Text},
-    {PrefKey::showSpeedGraph, Kind::Bool},
-    {PrefKey::startOnBoot, Kind::Bool},
-    {PrefKey::settingsAdvancedMode, Kind::Bool},
+    Prefs::killSwitch,
+    Prefs::autoConnect,
+    Prefs::autoReconnect,
+    Prefs::selectedProtocol,
+    Prefs::selectedPort,
+    Prefs::dnsServer,
+    Prefs::blockAds,
+    Prefs::blockTrackers,
+    Prefs::blockMalware,
+    Prefs::themeMode,
+    Prefs::language,
+    Prefs::notifications,
+    Prefs::notifInsecureWifi,
+    Prefs::notifTrafficAlerts,
+    Prefs::notifServerMaintenance,
+    Prefs::notifAppUpdates,
+    Prefs::splitTunneling,
+    Prefs::trustedNetworks,
+    Prefs::ipRotation,
+    Prefs::ipRotationInterval,
+    Prefs::showSpeedGraph,
+    Prefs::startOnBoot,
+    Prefs::settingsAdvancedMode,
 };
 
 // A JSON string literal, escaped as JSON requires (the encoder's own escaping, without its array).

@@ -2,55 +2,43 @@
 
 #include "core/log/debug_log.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
-
-#include <variant>
+#include "data/services/prefs.h"
 
 namespace {
 
-struct Default {
-    const char *key;
-    std::variant<bool, const char *> value;
-};
-
-const Default kDefaults[] = {
-    {PrefKey::killSwitch, true},
-    {PrefKey::autoConnect, true},
-    {PrefKey::startOnBoot, false},
-    {PrefKey::selectedProtocol, "Auto"},
-    {PrefKey::dnsServer, "1.1.1.1"},
-    {PrefKey::notifications, true},
-    {PrefKey::notifInsecureWifi, true},
-    {PrefKey::notifTrafficAlerts, true},
-    {PrefKey::notifServerMaintenance, true},
-    {PrefKey::notifAppUpdates, true},
-    {PrefKey::ipRotation, false},
-    {PrefKey::autoReconnect, true},
-    {PrefKey::showSpeedGraph, true},
-    {PrefKey::blockAds, false},
-    {PrefKey::blockTrackers, false},
-    {PrefKey::blockMalware, false},
+const PrefSeed kDefaults[] = {
+    {Prefs::killSwitch, true},
+    {Prefs::autoConnect, true},
+    {Prefs::startOnBoot, false},
+    {Prefs::selectedProtocol, "Auto"},
+    {Prefs::dnsServer, "1.1.1.1"},
+    {Prefs::notifications, true},
+    {Prefs::notifInsecureWifi, true},
+    {Prefs::notifTrafficAlerts, true},
+    {Prefs::notifServerMaintenance, true},
+    {Prefs::notifAppUpdates, true},
+    {Prefs::ipRotation, false},
+    {Prefs::autoReconnect, true},
+    {Prefs::showSpeedGraph, true},
+    {Prefs::blockAds, false},
+    {Prefs::blockTrackers, false},
+    {Prefs::blockMalware, false},
 };
 
 } // namespace
 
 QCoro::Task<bool> DefaultSettings::applyIfNeeded(PreferenceStore &prefs) {
-    const QString guard = QString::fromLatin1(PrefKey::defaultsApplied);
-    if (prefs.getBool(guard).value_or(false))
+    if (prefs.get(Prefs::defaultsApplied))
         co_return true;
-    for (const Default &entry : kDefaults) {
-        const QString key = QString::fromLatin1(entry.key);
-        if (prefs.containsKey(key))
-            continue;
-        const bool written =
-            std::holds_alternative<bool>(entry.value)
-                ? co_await prefs.setBool(key, std::get<bool>(entry.value))
-                : co_await prefs.setString(key, QString::fromLatin1(std::get<const char *>(entry.value)));
+    for (const PrefSeed &entry : kDefaults) {
+        auto write = prefs.writeIfAbsent(entry);
+        const bool written = co_await std::move(write);
         if (!written) {
             DebugLog::instance().log(QStringLiteral("SETTINGS"),
-                                     QStringLiteral("Valores por defecto interrumpidos en ") + key);
+                                     QStringLiteral("Valores por defecto interrumpidos en ") +
+                                         QString::fromLatin1(entry.key));
             co_return false;
         }
     }
-    co_return co_await prefs.setBool(guard, true);
+    co_return co_await prefs.set(Prefs::defaultsApplied, true);
 }

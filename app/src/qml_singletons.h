@@ -1,0 +1,388 @@
+#pragma once
+
+// The whole QML surface of the module Qorvane.App that C++ provides as singletons, in one place:
+// each small foreign type below gives a class its QML name. A singleton over a scope object hands
+// QML the object of the current scope (set by start-up, or by a test), which keeps owning it; a
+// stateless one is made by the engine. Creatable types (a screen's own flow objects) and value
+// types keep their registration beside their class.
+
+#include "core/l10n/string_table.h"
+#include "core/scope/app_scope.h"
+#include "features/account/providers/account_notifier.h"
+#include "features/account/utils/account_format.h"
+#include "features/auth/providers/auth_links.h"
+#include "features/auth/providers/auth_notifier.h"
+#include "features/auth/utils/auth_validators.h"
+#include "features/auth/widgets/auth_palette.h"
+#include "features/connection/connection_notifier.h"
+#include "features/connection/stats_notifier.h"
+#include "features/onboarding/providers/onboarding_notifier.h"
+#include "features/servers/models/server_list_model.h"
+#include "features/servers/providers/favorites_notifier.h"
+#include "features/servers/providers/server_ping_notifier.h"
+#include "features/servers/providers/server_recommendation_notifier.h"
+#include "features/servers/providers/servers_notifier.h"
+#include "features/servers/widgets/server_load.h"
+#include "features/settings/providers/settings_actions.h"
+#include "features/settings/providers/settings_labels.h"
+#include "features/settings/providers/settings_mode_notifier.h"
+#include "features/settings/providers/settings_notifier.h"
+#include "frame/app_main.h"
+#include "frame/router/deep_link_service.h"
+#include "frame/router/router.h"
+#include "frame/router/screen_catalog.h"
+#include "frame/shell/shell_rules.h"
+#include "platform/xray_binary_manager.h"
+#include "shared/providers/build_info.h"
+#include "shared/providers/locale_notifier.h"
+#include "shared/providers/theme_controller.h"
+#include "shared/providers/theme_mode_notifier.h"
+#include "shared/services/biometric_service.h"
+#include "shared/services/clipboard.h"
+#include "shared/services/country_flags.h"
+#include "shared/services/haptics.h"
+#include "shared/services/link_opener.h"
+#include "shared/services/share_service.h"
+#include "shared/services/snackbar_queue.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QtQml/qqmlregistration.h>
+
+// QML singletons are views of scope objects: the engine must never own or delete them.
+template <typename T> T *scopeSingleton() {
+    T *object = &AppScope::current()->get<T>();
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+
+struct StringTableSingleton {
+    Q_GADGET
+    QML_FOREIGN(StringTable)
+    QML_NAMED_ELEMENT(StringTable)
+    QML_SINGLETON
+};
+
+struct AuthLinksSingleton {
+    Q_GADGET
+    QML_FOREIGN(AuthLinks)
+    QML_NAMED_ELEMENT(AuthLinks)
+    QML_SINGLETON
+public:
+    static AuthLinks *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AuthLinks>(); }
+};
+
+struct AuthSingleton {
+    Q_GADGET
+    QML_FOREIGN(AuthNotifier)
+    QML_NAMED_ELEMENT(Auth)
+    QML_SINGLETON
+public:
+    static AuthNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AuthNotifier>(); }
+};
+
+struct AuthValidatorsSingleton {
+    Q_GADGET
+    QML_FOREIGN(AuthValidators)
+    QML_NAMED_ELEMENT(AuthValidators)
+    QML_SINGLETON
+};
+
+struct AuthPaletteSingleton {
+    Q_GADGET
+    QML_FOREIGN(AuthPalette)
+    QML_NAMED_ELEMENT(AuthPalette)
+    QML_SINGLETON
+};
+
+struct ConnectionSingleton {
+    Q_GADGET
+    QML_FOREIGN(ConnectionNotifier)
+    QML_NAMED_ELEMENT(Connection)
+    QML_SINGLETON
+public:
+    static ConnectionNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ConnectionNotifier>();
+    }
+};
+
+struct StatsSingleton {
+    Q_GADGET
+    QML_FOREIGN(StatsNotifier)
+    QML_NAMED_ELEMENT(Stats)
+    QML_SINGLETON
+public:
+    static StatsNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<StatsNotifier>(); }
+};
+
+struct OnboardingNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(OnboardingNotifier)
+    QML_NAMED_ELEMENT(OnboardingNotifier)
+    QML_SINGLETON
+public:
+    static OnboardingNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<OnboardingNotifier>();
+    }
+};
+
+struct ServerListModelSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerListModel)
+    QML_NAMED_ELEMENT(ServerListModel)
+    QML_SINGLETON
+public:
+    static ServerListModel *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerListModel>(); }
+};
+
+struct ServersSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServersNotifier)
+    QML_NAMED_ELEMENT(Servers)
+    QML_SINGLETON
+public:
+    static ServersNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServersNotifier>(); }
+};
+
+struct StartupSingleton {
+    Q_GADGET
+    QML_FOREIGN(AppMain)
+    QML_NAMED_ELEMENT(Startup)
+    QML_SINGLETON
+public:
+    static AppMain *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AppMain>(); }
+};
+
+struct DeepLinksSingleton {
+    Q_GADGET
+    QML_FOREIGN(DeepLinkService)
+    QML_NAMED_ELEMENT(DeepLinks)
+    QML_SINGLETON
+public:
+    static DeepLinkService *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<DeepLinkService>(); }
+};
+
+struct RouterSingleton {
+    Q_GADGET
+    QML_FOREIGN(Router)
+    QML_NAMED_ELEMENT(Router)
+    QML_SINGLETON
+public:
+    static Router *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<Router>(); }
+};
+
+struct ScreenCatalogSingleton {
+    Q_GADGET
+    QML_FOREIGN(ScreenCatalog)
+    QML_NAMED_ELEMENT(ScreenCatalog)
+    QML_SINGLETON
+};
+
+struct ShellRulesSingleton {
+    Q_GADGET
+    QML_FOREIGN(ShellRules)
+    QML_NAMED_ELEMENT(ShellRules)
+    QML_SINGLETON
+};
+
+struct XrayBinaryManagerSingleton {
+    Q_GADGET
+    QML_FOREIGN(XrayBinaryManager)
+    QML_NAMED_ELEMENT(XrayBinaryManager)
+    QML_SINGLETON
+public:
+    static XrayBinaryManager *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<XrayBinaryManager>();
+    }
+};
+
+struct BuildInfoSingleton {
+    Q_GADGET
+    QML_FOREIGN(BuildInfo)
+    QML_NAMED_ELEMENT(BuildInfo)
+    QML_SINGLETON
+};
+
+struct LocaleNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(LocaleNotifier)
+    QML_NAMED_ELEMENT(LocaleNotifier)
+    QML_SINGLETON
+public:
+    static LocaleNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<LocaleNotifier>(); }
+};
+
+struct ThemeSingleton {
+    Q_GADGET
+    QML_FOREIGN(ThemeController)
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
+public:
+    static ThemeController *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ThemeController>(); }
+};
+
+struct ThemeModeNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(ThemeModeNotifier)
+    QML_NAMED_ELEMENT(ThemeModeNotifier)
+    QML_SINGLETON
+public:
+    static ThemeModeNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ThemeModeNotifier>();
+    }
+};
+
+struct AccountSingleton {
+    Q_GADGET
+    QML_FOREIGN(AccountNotifier)
+    QML_NAMED_ELEMENT(Account)
+    QML_SINGLETON
+public:
+    static AccountNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AccountNotifier>(); }
+};
+
+struct AccountFormatSingleton {
+    Q_GADGET
+    QML_FOREIGN(AccountFormat)
+    QML_NAMED_ELEMENT(AccountFormat)
+    QML_SINGLETON
+};
+
+struct SettingsLabelsSingleton {
+    Q_GADGET
+    QML_FOREIGN(SettingsLabels)
+    QML_NAMED_ELEMENT(SettingsLabels)
+    QML_SINGLETON
+};
+
+struct SettingsModeNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(SettingsModeNotifier)
+    QML_NAMED_ELEMENT(SettingsModeNotifier)
+    QML_SINGLETON
+public:
+    static SettingsModeNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<SettingsModeNotifier>();
+    }
+};
+
+struct SettingsNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(SettingsNotifier)
+    QML_NAMED_ELEMENT(SettingsNotifier)
+    QML_SINGLETON
+public:
+    static SettingsNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SettingsNotifier>(); }
+};
+
+struct BiometricServiceSingleton {
+    Q_GADGET
+    QML_FOREIGN(BiometricService)
+    QML_NAMED_ELEMENT(BiometricService)
+    QML_SINGLETON
+public:
+    static BiometricService *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<BiometricService>(); }
+};
+
+struct ClipboardSingleton {
+    Q_GADGET
+    QML_FOREIGN(Clipboard)
+    QML_NAMED_ELEMENT(Clipboard)
+    QML_SINGLETON
+public:
+    static Clipboard *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<Clipboard>(); }
+};
+
+struct CountryFlagsSingleton {
+    Q_GADGET
+    QML_FOREIGN(CountryFlags)
+    QML_NAMED_ELEMENT(CountryFlags)
+    QML_SINGLETON
+public:
+    static CountryFlags *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<CountryFlags>(); }
+};
+
+struct HapticsSingleton {
+    Q_GADGET
+    QML_FOREIGN(Haptics)
+    QML_NAMED_ELEMENT(Haptics)
+    QML_SINGLETON
+public:
+    static Haptics *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<Haptics>(); }
+};
+
+struct LinkOpenerSingleton {
+    Q_GADGET
+    QML_FOREIGN(LinkOpener)
+    QML_NAMED_ELEMENT(LinkOpener)
+    QML_SINGLETON
+public:
+    static LinkOpener *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<LinkOpener>(); }
+};
+
+struct ShareServiceSingleton {
+    Q_GADGET
+    QML_FOREIGN(ShareService)
+    QML_NAMED_ELEMENT(ShareService)
+    QML_SINGLETON
+public:
+    static ShareService *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ShareService>(); }
+};
+
+struct SnackbarQueueSingleton {
+    Q_GADGET
+    QML_FOREIGN(SnackbarQueue)
+    QML_NAMED_ELEMENT(SnackbarQueue)
+    QML_SINGLETON
+public:
+    static SnackbarQueue *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SnackbarQueue>(); }
+};
+
+struct FavoritesSingleton {
+    Q_GADGET
+    QML_FOREIGN(FavoritesNotifier)
+    QML_NAMED_ELEMENT(Favorites)
+    QML_SINGLETON
+public:
+    static FavoritesNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<FavoritesNotifier>();
+    }
+};
+
+struct ServerPingsSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerPingNotifier)
+    QML_NAMED_ELEMENT(ServerPings)
+    QML_SINGLETON
+public:
+    static ServerPingNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ServerPingNotifier>();
+    }
+};
+
+struct ServerRecommendationSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerRecommendationNotifier)
+    QML_NAMED_ELEMENT(ServerRecommendation)
+    QML_SINGLETON
+public:
+    static ServerRecommendationNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ServerRecommendationNotifier>();
+    }
+};
+
+struct SettingsActionsSingleton {
+    Q_GADGET
+    QML_FOREIGN(SettingsActions)
+    QML_NAMED_ELEMENT(SettingsActions)
+    QML_SINGLETON
+public:
+    static SettingsActions *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SettingsActions>(); }
+};
+
+struct ServerLoadSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerLoad)
+    QML_NAMED_ELEMENT(ServerLoad)
+    QML_SINGLETON
+};

@@ -1,0 +1,226 @@
+#include "core/async/manual_clock.h"
+#include "data/services/preference_store.h"
+#include "features/servers/models/server_filter_model.h"
+#include "features/servers/models/server_list_model.h"
+#include "features/servers/providers/servers_notifier.h"
+#include "support/fake_servers_backend.h"
+#include "support/fake_tcp_prober.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+using Region = ServerFilterModel::Region;
+using SortOrder = ServerFilterModel::SortOrder;
+
+namespace {
+
+ServerModel server(const QString &id, const QString &name, const QString &country, const QString &code,
+                   double load, std::optional<int> ping) {
+    ServerModel s;
+    s.id = id;
+    s.name = name;
+    s.country = country;
+    s.countryCode = code;
+    s.cpuLoad = load;
+    s.ramLoad = load;
+    s.pingMs = ping;
+    return s;
+}
+
+ServerModel plain(const QString &id, std::optional<int> ping = std::nullopt) {
+    return server(id, QStringLiteral("Server ") + id, QStringLiteral("Germany"), QStringLiteral("DE"), 20,
+                  ping);
+}
+
+QStringList ids(const QAbstractItemModel &model) {
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out << model.index(row, 0).data(ServerListModel::IdRole).toString();
+    return out;
+}
+
+QList<ServerModel> catalogue() {
+    return {server("zurich", "Zurich", "Switzerland", "CH", 30, 40),
+            server("amsterdam", "amsterdam", "Netherlands", "NL", 10, std::nullopt),
+            server("tokyo", "Tokyo 1", "Japan", "JP", 50, 120),
+            server("london", "London", "United Kingdom", "gb", 10, 40),
+            server("sydney", "Sydney", "Australia", "AU", 70, std::nullopt),
+            server("miami", "Miami", "United States", "US", 30, 40),
+            server("uk", "Legacy", "Britain", "UK", 20, 300)};
+}
+
+// Every row change the model announces, by kind.
+struct Changes {
+    explicit Changes(QAbstractItemModel &model)
+        : resets(&model, &QAbstractItemModel::modelReset),
+          inserted(&model, &QAbstractItemModel::rowsInserted),
+          removed(&model, &QAbstractItemModel::rowsRemoved),
+          changed(&model, &QAbstractItemModel::dataChanged),
+          layouts(&model, &QAbstractItemModel::layoutChanged) {}
+    QSignalSpy resets, inserted, removed, changed, layouts;
+};
+
+} // namespace
+
+class TestServerListModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aNewPingChangesOnlyThatRow() {
+        ServerListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setServers({plain("a", 10), plain("b", 20), plain("c", 30)});
+        Changes changes(model);
+        model.setServers({plain("a", 10), plain("b", 25), plain("c", 30)});
+        QCOMPARE(changes.resets.count(), 0);
+        QCOMPARE(changes.inserted.count() + changes.removed.count() + changes.layouts.count(), 0);
+        QCOMPARE(changes.changed.count(), 1);
+        QCOMPARE(changes.changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changes.changed.first().at(1).toModelIndex().row(), 1);
+        QCOMPARE(model.index(1).data(ServerListModel::PingMsRole).toInt(), 25);
+        // The same list again announces nothing.
+        model.setServers({plain("a", 10), plain("b", 25), plain("c", 30)});
+        QCOMPARE(changes.changed.count(), 1);
+    }
+
+    void serversThatComeAndGoInsertAndRemoveTheirRowsOnly() {
+        ServerListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setServers({plain("a"), plain("b"), plain("c"), plain("d")});
+        QPersistentModelIndex kept = model.index(3);
+        Changes changes(model);
+        model.setServers({plain("a"), plain("x"), plain("y"), plain("d"), plain("z")});
+        QCOMPARE(changes.resets.count(), 0);
+        QCOMPARE(changes.removed.count(), 1);  // b and c, one run
+        QCOMPARE(changes.inserted.count(), 2); // x y, then z
+        QCOMPARE(ids(model), (QStringList{"a", "x", "y", "d", "z"}));
+        QCOMPARE(kept.row(), 3);
+        QCOMPARE(model.count(), 5);
+    }
+
+    void aNewOrderMovesRowsWithoutAReset() {
+        ServerListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setServers({plain("a"), plain("b"), plain("c")});
+        QPersistentModelIndex a = model.index(0);
+        Changes changes(model);
+        model.setServers({plain("c"), plain("a"), plain("b")});
+        QCOMPARE(changes.resets.count(), 0);
+        QCOMPARE(changes.layouts.count(), 1);
+        QCOMPARE(ids(model), (QStringList{"c", "a", "b"}));
+        QCOMPARE(a.row(), 1);
+    }
+
+    void theModelFollowsTheNotifierAndItsFavourites() {
+        ManualClock clock;
+        FakeServersBackend backend{clock};
+        FakeTcpProber prober{clock};
+        QTemporaryDir dir;
+        auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
+        backend.servers = QJsonArray{QJsonObject{{"id", "a"}, {"name", "A"}, {"countryCode", "DE"}},
+                                     QJsonObject{{"id", "b"}, {"name", "B"}, {"countryCode", "DE"}}};
+        backend.fetchDelay = 1s;
+        ServersNotifier servers(backend, *prefs, prober, clock);
+        ServerListModel model(servers);
+        QCOMPARE(model.count(), 0); // loading
+        clock.advance(1s);
+        QCOMPARE(ids(model), (QStringList{"a", "b"}));
+        servers.toggleFavoriteOf(QStringLiteral("b"));
+        QCoreApplication::processEvents();
+        QVERIFY(model.index(1).data(ServerListModel::IsFavoriteRole).toBool());
+        QVERIFY(!model.index(0).data(ServerListModel::IsFavoriteRole).toBool());
+    }
+
+    void theFilterKeepsMatchingServers_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<Region>("region");
+        QTest::addColumn<QStringList>("shown"); // in ping order
+        QTest::newRow("empty keeps all")
+            << "" << Region::All
+            << QStringList{"london", "zurich", "miami", "tokyo", "uk", "amsterdam", "sydney"};
+        QTest::newRow("upper-case query, any case") << "LO" << Region::All << QStringList{"london"};
+        QTest::newRow("country is searched") << "united" << Region::All << QStringList{"london", "miami"};
+        QTest::newRow("code is not searched") << "jp" << Region::All << QStringList{};
+        QTest::newRow("a space matches spaces only")
+            << " " << Region::All << QStringList{"london", "miami", "tokyo"};
+        QTest::newRow("europe, lower-case gb counts")
+            << "" << Region::Europe << QStringList{"london", "zurich", "amsterdam"};
+        QTest::newRow("UK is in no region") << "legacy" << Region::Europe << QStringList{};
+        QTest::newRow("asia") << "" << Region::Asia << QStringList{"tokyo"};
+        QTest::newRow("americas with query") << "mia" << Region::Americas << QStringList{"miami"};
+    }
+    void theFilterKeepsMatchingServers() {
+        QFETCH(QString, query);
+        QFETCH(Region, region);
+        QFETCH(QStringList, shown);
+        ServerListModel model;
+        model.setServers(catalogue());
+        ServerFilterModel filter;
+        filter.setSourceModel(&model);
+        filter.setQuery(query);
+        filter.setRegion(region);
+        QCOMPARE(ids(filter), shown);
+        QCOMPARE(filter.count(), shown.size());
+    }
+
+    void theSortOrdersFollowTheirKeys_data() {
+        QTest::addColumn<SortOrder>("order");
+        QTest::addColumn<QStringList>("shown");
+        // ping: absent pings last, by mean load among themselves; equal pings by load, then in
+        // catalogue order.
+        QTest::newRow("ping") << SortOrder::Ping << QStringList{"london", "zurich",    "miami", "tokyo",
+                                                                "uk",     "amsterdam", "sydney"};
+        // load: equal loads by ping, absent last.
+        QTest::newRow("load") << SortOrder::Load << QStringList{"london", "amsterdam", "uk",    "zurich",
+                                                                "miami",  "tokyo",     "sydney"};
+        // name: character codes, upper case before lower case.
+        QTest::newRow("name") << SortOrder::Name << QStringList{"uk",    "london", "miami",    "sydney",
+                                                                "tokyo", "zurich", "amsterdam"};
+    }
+    void theSortOrdersFollowTheirKeys() {
+        QFETCH(SortOrder, order);
+        QFETCH(QStringList, shown);
+        ServerListModel model;
+        model.setServers(catalogue());
+        ServerFilterModel filter;
+        filter.setSortOrder(order);
+        filter.setSourceModel(&model);
+        QCOMPARE(ids(filter), shown);
+    }
+
+    void favouritesComeFirstAndStillFollowTheFilter() {
+        ServerListModel model;
+        model.setServers(catalogue());
+        model.setFavoriteIds({QStringLiteral("sydney"), QStringLiteral("tokyo")});
+        ServerFilterModel filter;
+        filter.setSourceModel(&model);
+        QCOMPARE(ids(filter),
+                 (QStringList{"tokyo", "sydney", "london", "zurich", "miami", "uk", "amsterdam"}));
+        filter.setQuery(QStringLiteral("o"));
+        QCOMPARE(ids(filter), (QStringList{"tokyo", "london"}));
+    }
+
+    void aPingUpdateMovesTheRowInTheSortedViewWithoutAReset() {
+        ServerListModel model;
+        QList<ServerModel> list = catalogue();
+        model.setServers(list);
+        ServerFilterModel filter;
+        filter.setSourceModel(&model);
+        QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Changes changes(filter);
+        list[4] = list[4].copyWith(5); // sydney answers fastest now
+        model.setServers(list);
+        QCOMPARE(changes.resets.count(), 0);
+        QCOMPARE(ids(filter).first(), QStringLiteral("sydney"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerListModel)
+#include "tst_server_list_model.moc"
