@@ -16,6 +16,8 @@
 #include "features/auth/widgets/auth_palette.h"
 #include "features/connection/connection_notifier.h"
 #include "features/connection/stats_notifier.h"
+#include "features/home/utils/connection_quality_rules.h"
+#include "features/home/utils/home_status.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
 #include "features/servers/models/server_list_model.h"
 #include "features/servers/providers/favorites_notifier.h"
@@ -384,5 +386,21 @@ struct ServerLoadSingleton {
     Q_GADGET
     QML_FOREIGN(ServerLoad)
     QML_NAMED_ELEMENT(ServerLoad)
+    QML_SINGLETON
+};
+
+struct HomeStatusSingleton {
+    Q_GADGET
+    QML_FOREIGN(HomeStatus)
+    QML_NAMED_ELEMENT(HomeStatus)
+    QML_SINGLETON
+public:
+    static HomeStatus *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<HomeStatus>(); }
+};
+
+struct ConnectionQualityRulesSingleton {
+    Q_GADGET
+    QML_FOREIGN(ConnectionQualityRules)
+    QML_NAMED_ELEMENT(ConnectionQualityRules)
     QML_SINGLETON
 };

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -20,8 +19,6 @@
 // `Stats.state` gives it.
 class ConnectionQualityRules : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     enum Level { Excellent, Good, Fair };

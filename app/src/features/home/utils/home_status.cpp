@@ -32,10 +32,6 @@ std::unique_ptr<HomeStatus> HomeStatus::provide(AppScope &scope) {
     return std::make_unique<HomeStatus>(scope.get<Clock>());
 }
 
-HomeStatus *HomeStatus::create(QQmlEngine *, QJSEngine *) {
-    return scopeSingleton<HomeStatus>();
-}
-
 QString HomeStatus::statusKey(VpnConnectionState state, bool retrying) {
     switch (state) {
     case VpnConnectionState::Disconnected:

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -15,8 +14,6 @@
 
 class AppScope;
 class Clock;
-class QJSEngine;
-class QQmlEngine;
 
 // The words and colours under the connect button: the state line, the connection time and the
 // protocol chip.
@@ -33,8 +30,6 @@ class QQmlEngine;
 // display names ("VLESS+Reality"), as `Connection.status` gives them.
 class HomeStatus : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     static constexpr int kLineSize = 17;
@@ -50,7 +45,6 @@ public:
     explicit HomeStatus(Clock &clock, QObject *parent = nullptr);
 
     static std::unique_ptr<HomeStatus> provide(AppScope &scope);
-    static HomeStatus *create(QQmlEngine *, QJSEngine *);
 
     // The text key of the state's line; empty when the line is the fallback progress instead.
     static QString statusKey(VpnConnectionState state, bool retrying);
