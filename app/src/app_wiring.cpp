@@ -32,7 +32,11 @@
 #include "features/connection/stats_notifier.h"
 #include "features/connection/stats_tracker.h"
 #include "features/connection/trace_latency_probe.h"
+#include "features/onboarding/providers/auto_connect_notifier.h"
+#include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
+#include "features/onboarding/providers/permission_platform.h"
+#include "features/onboarding/providers/permission_steps_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "features/support/providers/support_notifier.h"
 #include "frame/router/router.h"
@@ -45,6 +49,7 @@
 #include "platform/unavailable_local_authenticator.h"
 #include "shared/services/kill_switch.h"
 #include "wiring/auth_session_source.h"
+#include "wiring/catalogue_connection.h"
 #include "wiring/data_servers_backend.h"
 
 #include <QPointer>
@@ -155,8 +160,10 @@ std::unique_ptr<ServersBackend> ServersBackend::provide(AppScope &scope) {
 }
 
 std::unique_ptr<ServersNotifier> ServersNotifier::provide(AppScope &scope) {
+    // The clock first: made before the backend, it is destroyed after it, as the catalogue needs.
+    Clock &clock = scope.clock();
     return std::make_unique<ServersNotifier>(scope.get<ServersBackend>(), scope.get<PreferenceStore>(),
-                                             scope.get<TcpProber>(), scope.clock());
+                                             scope.get<TcpProber>(), clock);
 }
 
 // The account: its fallback reads the signed-in user, a deletion ends with the sign-out, and
@@ -247,6 +254,39 @@ std::unique_ptr<Router> Router::provide(AppScope &scope) {
                                                 [&onboarding] { return onboarding.shouldShowOnboarding(); }});
     QObject::connect(&session, &SessionSource::changed, router.get(), &Router::refresh);
     return router;
+}
+
+// The onboarding: the auto-connect step drives the catalogue and the connection; every step moves
+// on through the router.
+
+namespace {
+std::function<void(const QString &)> routerGo(AppScope &scope) {
+    return [&scope](const QString &path) { scope.get<Router>().go(path); };
+}
+} // namespace
+
+std::unique_ptr<AutoConnectServices> AutoConnectServices::provide(AppScope &scope) {
+    return std::make_unique<CatalogueConnection>(scope.get<ServersNotifier>(),
+                                                 scope.get<ConnectionNotifier>());
+}
+
+std::unique_ptr<AutoConnectNotifier> AutoConnectNotifier::provide(AppScope &scope) {
+    return std::make_unique<AutoConnectNotifier>(scope.get<AutoConnectServices>(),
+                                                 scope.get<OnboardingNotifier>(), scope.get<Clock>(),
+                                                 routerGo(scope));
+}
+
+std::unique_ptr<PermissionPlatform> PermissionPlatform::provide(AppScope &scope) {
+    return std::make_unique<DesktopPermissionPlatform>(scope.get<VpnService>(), scope.get<PreferenceStore>());
+}
+
+std::unique_ptr<PermissionStepsNotifier> PermissionStepsNotifier::provide(AppScope &scope) {
+    return std::make_unique<PermissionStepsNotifier>(scope.get<PermissionPlatform>(),
+                                                     scope.get<OnboardingNotifier>(), routerGo(scope));
+}
+
+std::unique_ptr<IntroductionNotifier> IntroductionNotifier::provide(AppScope &scope) {
+    return std::make_unique<IntroductionNotifier>(scope.get<PreferenceStore>(), routerGo(scope));
 }
 
 SplashController::SplashController(QObject *parent)

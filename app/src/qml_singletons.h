@@ -18,7 +18,11 @@
 #include "features/connection/stats_notifier.h"
 #include "features/home/utils/connection_quality_rules.h"
 #include "features/home/utils/home_status.h"
+#include "features/onboarding/providers/auto_connect_notifier.h"
+#include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
+#include "features/onboarding/providers/permission_steps_notifier.h"
+#include "features/onboarding/widgets/onboarding_art.h"
 #include "features/servers/models/server_list_model.h"
 #include "features/servers/providers/favorites_notifier.h"
 #include "features/servers/providers/server_ping_notifier.h"
@@ -126,6 +130,46 @@ public:
     static OnboardingNotifier *create(QQmlEngine *, QJSEngine *) {
         return scopeSingleton<OnboardingNotifier>();
     }
+};
+
+struct AutoConnectSingleton {
+    Q_GADGET
+    QML_FOREIGN(AutoConnectNotifier)
+    QML_NAMED_ELEMENT(AutoConnect)
+    QML_SINGLETON
+public:
+    static AutoConnectNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<AutoConnectNotifier>();
+    }
+};
+
+struct IntroductionSingleton {
+    Q_GADGET
+    QML_FOREIGN(IntroductionNotifier)
+    QML_NAMED_ELEMENT(Introduction)
+    QML_SINGLETON
+public:
+    static IntroductionNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<IntroductionNotifier>();
+    }
+};
+
+struct PermissionStepsSingleton {
+    Q_GADGET
+    QML_FOREIGN(PermissionStepsNotifier)
+    QML_NAMED_ELEMENT(PermissionSteps)
+    QML_SINGLETON
+public:
+    static PermissionStepsNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<PermissionStepsNotifier>();
+    }
+};
+
+struct OnboardingArtSingleton {
+    Q_GADGET
+    QML_FOREIGN(OnboardingArt)
+    QML_NAMED_ELEMENT(OnboardingArt)
+    QML_SINGLETON
 };
 
 struct ServerListModelSingleton {

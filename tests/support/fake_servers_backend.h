@@ -23,12 +23,15 @@ public:
             throw std::runtime_error("backend down");
         co_return QCborArray::fromJsonArray(servers);
     }
+    // The answer is taken before the wait, so a late answer needs nothing of this object (as a real
+    // probe, whose socket lives in its own frame).
     QCoro::Task<std::optional<int>> measureLatency(QString host, int) override {
         ++latencyProbes;
+        const auto it = latency.constFind(host);
+        const std::optional<int> answer = it == latency.constEnd() ? std::nullopt : std::optional<int>(*it);
         if (latencyDelay.count() > 0)
             co_await m_clock.sleepFor(latencyDelay);
-        const auto it = latency.constFind(host);
-        co_return it == latency.constEnd() ? std::nullopt : std::optional<int>(*it);
+        co_return answer;
     }
     QCoro::Task<std::optional<QList<QCborMap>>> cachedServers() override {
         if (!stored)

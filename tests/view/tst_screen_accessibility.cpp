@@ -132,6 +132,10 @@ private slots:
         QVERIFY(f.start(size.width(), size.height(), SignInPhase::SignedIn));
         QStringList failures;
         QStringList where = locations(false);
+        // The battery step passes on by itself right after its first frame, and the auto-connect
+        // step shows controls only once an attempt has failed (tst_onboarding_screens checks both).
+        where.removeAll(QStringLiteral("/onboarding/battery-permission"));
+        where.removeAll(QStringLiteral("/onboarding/auto-connect"));
         where << QStringLiteral("/no/such/page");
         for (const QString &location : where) {
             QVERIFY2(f.open(location), qPrintable(location));

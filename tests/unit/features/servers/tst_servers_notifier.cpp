@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -470,6 +472,34 @@ private slots:
         clock.advance(2s); // the probes answer after their owner is gone
         QVERIFY(load.isReady());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(std::move(load)));
+    }
+
+    // The end of a run destroys the notifier, the backend and the clock together while latency
+    // probes are still out; a probe answers up to its limit later, on the network's own time. The
+    // load must then touch nothing the run owned (the sanitizer run reports any use after free).
+    void runEndingWhileProbesAreOutTouchesNothingItOwned() {
+        ManualClock network;
+        FakeTcpProber prober{network};
+        QTemporaryDir dir;
+        auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
+        auto clock = std::make_unique<ManualClock>();
+        auto backend = std::make_unique<FakeServersBackend>(network);
+        backend->servers = QJsonArray{server("a"), server("b")};
+        backend->latency = {{"a.example.test", 30}};
+        backend->latencyDelay = 2s;
+        auto notifier = std::make_unique<ServersNotifier>(*backend, *prefs, prober, *clock);
+        QVERIFY(notifier->state().isLoading());
+        QCOMPARE(network.pendingCount(), 2); // both probes out
+        notifier.reset();                    // in the scope's order: last made, first gone
+        backend.reset();
+        clock.reset();
+        network.advance(2s);
+        QCoreApplication::processEvents();
+        QCOMPARE(network.pendingCount(), 0);
+        const auto entries = DebugLog::instance().entries();
+        QVERIFY(std::any_of(entries.begin(), entries.end(), [](const auto &e) {
+            return e.message == QStringLiteral("_load: error al cargar servidores");
+        }));
     }
 
     void stateChangesAreAnnouncedOncePerRealChange() {

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Qorvane.App
 
 // "/login": sign-in with e-mail and password or with Google, with links to the recovery and
-// sign-up screens. Leaves for "/home" as soon as the session is signed in.
+// sign-up screens. Once signed in, the router moves on.
 Item {
     id: root
     objectName: "loginScreen"
@@ -37,8 +37,8 @@ Item {
     Component.onCompleted: Qt.callLater(Auth.clearError)
     // qmllint enable
 
-    // Signed in: on to the home page.
-    onSignedInChanged: if (signedIn) Router.go("/home")
+    // Signed in: the router's redirect alone decides where to (the onboarding on a first
+    // sign-in, else home); a jump of our own would race it and skip the onboarding.
 
     NumberAnimation on entrance { from: 0; to: 1; duration: 800; easing.type: Easing.OutCubic }
 

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Qorvane.App
 
 // "/register": account creation with name, e-mail, password and its confirmation, an optional
-// referral code and the acceptance of the terms, or Google instead. Leaves for "/home" once
-// signed in. Unlike the sign-in screen it keeps an error already in the state when it opens.
+// referral code and the acceptance of the terms, or Google instead. Once signed in, the router
+// moves on. Unlike the sign-in screen it keeps an error already in the state when it opens.
 Item {
     id: root
     objectName: "registerScreen"
@@ -56,8 +56,8 @@ Item {
                               referralField.text.trim())
     }
 
-    // Signed in: on to the home page.
-    onSignedInChanged: if (signedIn) Router.go("/home")
+    // Signed in: the router's redirect alone decides where to (the onboarding on a first
+    // sign-in, else home); a jump of our own would race it and skip the onboarding.
 
     NumberAnimation on entrance { from: 0; to: 1; duration: 700; easing.type: Easing.OutCubic }
 

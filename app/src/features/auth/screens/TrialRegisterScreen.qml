@@ -35,8 +35,8 @@ Item {
     Component.onCompleted: Qt.callLater(Auth.clearError)
     // qmllint enable
 
-    // Signed in: on to the home page.
-    onSignedInChanged: if (signedIn) Router.go("/home")
+    // Signed in: the router's redirect alone decides where to (the onboarding on a first
+    // sign-in, else home); a jump of our own would race it and skip the onboarding.
 
     NumberAnimation on entrance { from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
 

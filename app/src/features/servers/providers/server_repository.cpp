@@ -25,11 +25,14 @@ QCoro::Task<QList<ServerModel>> ServerRepository::getServers(bool force) {
     co_return co_await std::move(fetch);
 }
 
+// A fetch in flight holds this repository, but not the backend and clock it borrows from the scope:
+// after each wait both lifetimes are read before anything of either is touched.
 QCoro::Task<QList<ServerModel>> ServerRepository::fetchAndPing() {
     const std::weak_ptr<int> alive = m_alive;
+    const std::weak_ptr<const void> backendAlive = m_backend.lifetime();
     auto fetch = m_backend.fetchServers();
     const QCborArray entries = co_await std::move(fetch);
-    if (alive.expired())
+    if (alive.expired() || backendAlive.expired())
         throw std::runtime_error("server list fetch outlived its repository");
     QList<ServerModel> servers;
     servers.reserve(entries.size());
@@ -56,7 +59,7 @@ QCoro::Task<QList<ServerModel>> ServerRepository::fetchAndPing() {
         if (ms)
             servers[i] = servers[i].copyWith(*ms);
     }
-    if (alive.expired())
+    if (alive.expired() || backendAlive.expired())
         throw std::runtime_error("server list fetch outlived its repository");
 
     m_servers = servers;

@@ -16,6 +16,7 @@ class ServersBackend;
 // freshness window so several callers within minutes cost one fetch.
 class ServerRepository {
 public:
+    // The clock must outlive the backend (the scope makes it first, so it goes last).
     ServerRepository(ServersBackend &backend, Clock &clock, Clock::ms freshness);
 
     // The fresh in-memory list unless forced; otherwise fetch and probe. Fails with the data
@@ -31,6 +32,7 @@ private:
     Clock::ms m_freshness;
     QList<ServerModel> m_servers;
     std::optional<Clock::ms> m_fetchedAt;
-    // Probes may answer after the repository is gone (end of run): they must not touch it then.
+    // Probes may answer after the repository or the backend is gone (end of run): they must not
+    // touch either then.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

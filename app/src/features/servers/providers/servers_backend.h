@@ -28,5 +28,13 @@ public:
     virtual QCoro::Task<std::optional<QList<QCborMap>>> cachedServers() = 0;
     virtual QCoro::Task<> cacheServers(QList<QCborMap> records) = 0;
 
+    // Ends when this backend is destroyed (with the scope that owns it, at the end of a run). Work
+    // that resumes later, such as a latency probe answering after its limit, reads it before it
+    // touches the backend or anything the same scope owned.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
     static std::unique_ptr<ServersBackend> provide(AppScope &scope);
+
+private:
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };

@@ -150,6 +150,7 @@ QCoro::Task<> ServersNotifier::load(bool force) {
     QPointer<ServersNotifier> self(this);
     DebugLog &log = DebugLog::instance();
     ServersBackend &backend = m_backend;
+    const std::weak_ptr<const void> backendAlive = backend.lifetime();
     log.log(kTag, QStringLiteral("_load: iniciando carga (force=%1)").arg(force ? u"true" : u"false"));
 
     std::exception_ptr failure;
@@ -173,6 +174,9 @@ QCoro::Task<> ServersNotifier::load(bool force) {
             publish(ServerListState::data(servers));
             log.log(kTag, QStringLiteral("_load: %1 servidores desde API").arg(servers.size()));
         }
+        // Stored also when the notifier has gone, but never through a backend that has gone.
+        if (backendAlive.expired())
+            co_return;
         QList<QCborMap> records;
         for (const ServerModel &s : servers)
             records.append(s.toJson());
