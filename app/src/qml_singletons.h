@@ -9,7 +9,13 @@
 #include "core/l10n/string_table.h"
 #include "core/scope/app_scope.h"
 #include "features/account/providers/account_notifier.h"
+#include "features/account/providers/connection_history_notifier.h"
+#include "features/account/providers/sessions_notifier.h"
+#include "features/account/providers/two_factor_notifier.h"
+#include "features/account/providers/usage_stats_notifier.h"
+#include "features/account/utils/account_details_format.h"
 #include "features/account/utils/account_format.h"
+#include "features/account/utils/usage_chart.h"
 #include "features/auth/providers/auth_links.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/utils/auth_validators.h"
@@ -292,6 +298,66 @@ struct AccountFormatSingleton {
     QML_FOREIGN(AccountFormat)
     QML_NAMED_ELEMENT(AccountFormat)
     QML_SINGLETON
+};
+
+struct TwoFactorSingleton {
+    Q_GADGET
+    QML_FOREIGN(TwoFactorNotifier)
+    QML_NAMED_ELEMENT(TwoFactor)
+    QML_SINGLETON
+public:
+    static TwoFactorNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<TwoFactorNotifier>();
+    }
+};
+
+struct SessionsSingleton {
+    Q_GADGET
+    QML_FOREIGN(SessionsNotifier)
+    QML_NAMED_ELEMENT(Sessions)
+    QML_SINGLETON
+public:
+    static SessionsNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SessionsNotifier>(); }
+};
+
+struct HistorySingleton {
+    Q_GADGET
+    QML_FOREIGN(ConnectionHistoryNotifier)
+    QML_NAMED_ELEMENT(History)
+    QML_SINGLETON
+public:
+    static ConnectionHistoryNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<ConnectionHistoryNotifier>();
+    }
+};
+
+struct UsageStatsSingleton {
+    Q_GADGET
+    QML_FOREIGN(UsageStatsNotifier)
+    QML_NAMED_ELEMENT(UsageStats)
+    QML_SINGLETON
+public:
+    static UsageStatsNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<UsageStatsNotifier>();
+    }
+};
+
+struct UsageChartSingleton {
+    Q_GADGET
+    QML_FOREIGN(UsageChart)
+    QML_NAMED_ELEMENT(UsageChart)
+    QML_SINGLETON
+};
+
+struct AccountDetailsSingleton {
+    Q_GADGET
+    QML_FOREIGN(AccountDetailsFormat)
+    QML_NAMED_ELEMENT(AccountDetails)
+    QML_SINGLETON
+public:
+    static AccountDetailsFormat *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<AccountDetailsFormat>();
+    }
 };
 
 struct SettingsLabelsSingleton {

@@ -29,10 +29,11 @@ void registerAuthRoutes(SimContext &ctx);
 void registerAccountRoutes(SimContext &ctx);
 void registerSupportRoutes(SimContext &ctx);
 void registerPingRoutes(SimContext &ctx);
+void registerDashboardRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
     registerControlRoutes, registerPublicRoutes, registerCatalogueRoutes, registerAuthRoutes,
-    registerAccountRoutes, registerPingRoutes,   registerSupportRoutes,
+    registerAccountRoutes, registerPingRoutes,   registerSupportRoutes,   registerDashboardRoutes,
 };
 
 int main(int argc, char **argv) {
