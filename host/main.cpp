@@ -19,7 +19,8 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Qorvane"));
     QApplication::setOrganizationName(QStringLiteral("Qorvane"));
     QApplication::setApplicationVersion(QStringLiteral(QORVANE_HOST_VERSION));
-    // Closing the main window ends the program; the tray keeps nothing alive.
+    // Closing the main window ends the program. Once the App is up it takes the close over and
+    // ends the event loop itself, after taking down any connection; until then this does.
     QApplication::setQuitOnLastWindowClosed(true);
 
     HostWindow window;

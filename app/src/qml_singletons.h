@@ -39,11 +39,15 @@
 #include "features/settings/providers/settings_labels.h"
 #include "features/settings/providers/settings_mode_notifier.h"
 #include "features/settings/providers/settings_notifier.h"
+#include "features/support/providers/support_notifier.h"
+#include "features/support/utils/support_format.h"
 #include "frame/app_main.h"
 #include "frame/router/deep_link_service.h"
 #include "frame/router/router.h"
 #include "frame/router/screen_catalog.h"
 #include "frame/shell/shell_rules.h"
+#include "frame/system/app_lock.h"
+#include "frame/system/system_integration.h"
 #include "platform/xray_binary_manager.h"
 #include "shared/providers/build_info.h"
 #include "shared/providers/locale_notifier.h"
@@ -300,6 +304,31 @@ struct AccountFormatSingleton {
     QML_SINGLETON
 };
 
+struct SupportSingleton {
+    Q_GADGET
+    QML_FOREIGN(SupportNotifier)
+    QML_NAMED_ELEMENT(Support)
+    QML_SINGLETON
+public:
+    static SupportNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SupportNotifier>(); }
+};
+
+struct TicketThreadsSingleton {
+    Q_GADGET
+    QML_FOREIGN(TicketDetails)
+    QML_NAMED_ELEMENT(TicketThreads)
+    QML_SINGLETON
+public:
+    static TicketDetails *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<TicketDetails>(); }
+};
+
+struct SupportFormSingleton {
+    Q_GADGET
+    QML_FOREIGN(SupportForm)
+    QML_NAMED_ELEMENT(SupportForm)
+    QML_SINGLETON
+};
+
 struct TwoFactorSingleton {
     Q_GADGET
     QML_FOREIGN(TwoFactorNotifier)
@@ -385,6 +414,26 @@ struct SettingsNotifierSingleton {
     QML_SINGLETON
 public:
     static SettingsNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<SettingsNotifier>(); }
+};
+
+struct AppLockSingleton {
+    Q_GADGET
+    QML_FOREIGN(AppLock)
+    QML_NAMED_ELEMENT(AppLock)
+    QML_SINGLETON
+public:
+    static AppLock *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<AppLock>(); }
+};
+
+struct SystemIntegrationSingleton {
+    Q_GADGET
+    QML_FOREIGN(SystemIntegration)
+    QML_NAMED_ELEMENT(SystemIntegration)
+    QML_SINGLETON
+public:
+    static SystemIntegration *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<SystemIntegration>();
+    }
 };
 
 struct BiometricServiceSingleton {

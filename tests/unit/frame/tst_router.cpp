@@ -186,6 +186,46 @@ private slots:
         QCOMPARE(spy.at(4).at(0).toString(), QStringLiteral("replace"));
     }
 
+    // A ticket is opened by its route and id: an id that reads like a fixed segment ("new") or
+    // holds a slash still opens that ticket, with the id arriving decoded.
+    void pushRouteOpensTheNamedRoute_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("plain") << "tk-1001"
+                               << "/support/tk-1001";
+        QTest::newRow("new") << "new"
+                             << "/support/new";
+        QTest::newRow("slash and space") << "a/b c"
+                                         << "/support/a%2Fb%20c";
+    }
+    void pushRouteOpensTheNamedRoute() {
+        QFETCH(QString, id);
+        QFETCH(QString, location);
+        m_phase = SignInPhase::SignedIn;
+        auto router = makeRouter();
+        router->go(QStringLiteral("/support"));
+        QSignalSpy spy(router.get(), &Router::navigated);
+        router->pushRoute(QStringLiteral("/support/:id"), {{QStringLiteral("id"), id}});
+        QCOMPARE(router->depth(), 2);
+        QCOMPARE(router->location(), location);
+        QCOMPARE(spy.count(), 1);
+        const QVariantMap page = spy.at(0).at(1).toMap();
+        QCOMPARE(page.value(QStringLiteral("screen")).toString(), QStringLiteral("TicketDetailScreen"));
+        QCOMPARE(page.value(QStringLiteral("params")).toMap().value(QStringLiteral("id")).toString(), id);
+
+        router->pushRoute(QStringLiteral("/support/:id"), {}); // no id: nowhere to go
+        router->pushRoute(QStringLiteral("/nowhere/:id"), {{QStringLiteral("id"), id}});
+        QCOMPARE(router->depth(), 2);
+    }
+
+    void pushRouteIsRedirected() {
+        m_phase = SignInPhase::SignedOut;
+        auto router = makeRouter();
+        router->go(QStringLiteral("/welcome"));
+        router->pushRoute(QStringLiteral("/support/:id"), {{QStringLiteral("id"), QStringLiteral("new")}});
+        QCOMPARE(router->location(), QStringLiteral("/welcome"));
+    }
+
     void shellPagesSwitchInsideTheShell() {
         m_phase = SignInPhase::SignedIn;
         auto router = makeRouter();

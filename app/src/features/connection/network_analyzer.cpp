@@ -3,6 +3,7 @@
 #include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "features/connection/network_probes.h"
+#include "platform/wifi_info.h"
 
 namespace {
 const QString kTag = QStringLiteral("SMART");
@@ -18,8 +19,10 @@ NetworkAnalyzer::NetworkAnalyzer(Connectivity &connectivity, NetworkProbes &prob
 NetworkAnalyzer::~NetworkAnalyzer() = default;
 
 std::unique_ptr<NetworkAnalyzer> NetworkAnalyzer::provide(AppScope &scope) {
-    return std::make_unique<NetworkAnalyzer>(scope.get<Connectivity>(), scope.get<NetworkProbes>(),
-                                             scope.clock());
+    auto analyzer = std::make_unique<NetworkAnalyzer>(scope.get<Connectivity>(), scope.get<NetworkProbes>(),
+                                                      scope.clock());
+    analyzer->setWifiInfo(&scope.get<WifiInfo>());
+    return analyzer;
 }
 
 QString NetworkAnalyzer::networkTypeFor(const std::optional<Connectivity::Kinds> &kinds) {
@@ -48,9 +51,15 @@ QString NetworkAnalyzer::currentNetworkType() const {
     return networkTypeFor(m_connectivity.currentKinds());
 }
 
-// The desktop offers no Wi-Fi network name.
-QString NetworkAnalyzer::currentNetworkId() const {
-    return networkIdFor(currentNetworkType(), std::nullopt);
+QCoro::Task<std::optional<QString>> NetworkAnalyzer::currentWifiName(QString type) {
+    if (type != QLatin1String("wifi") || !m_wifi)
+        co_return std::nullopt;
+    try {
+        auto query = m_wifi->currentSsid();
+        co_return co_await std::move(query);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
 }
 
 void NetworkAnalyzer::invalidateCache() {
@@ -60,8 +69,13 @@ void NetworkAnalyzer::invalidateCache() {
 }
 
 QCoro::Task<NetworkCapabilities> NetworkAnalyzer::analyzeNetwork() {
-    const QString id = currentNetworkId();
+    std::weak_ptr<int> alive = m_alive;
     const QString type = currentNetworkType();
+    auto naming = currentWifiName(type);
+    const std::optional<QString> wifiName = co_await std::move(naming);
+    if (alive.expired())
+        co_return NetworkCapabilities{};
+    const QString id = networkIdFor(type, wifiName);
     auto &log = DebugLog::instance();
 
     if (m_cached && m_cachedId == id && m_cachedAt && m_clock.now() - *m_cachedAt < m_timings.cacheLifetime) {
@@ -71,7 +85,6 @@ QCoro::Task<NetworkCapabilities> NetworkAnalyzer::analyzeNetwork() {
     log.log(kTag, QStringLiteral("Analizando red: tipo=") + type + QStringLiteral(", id=") + id);
 
     // The three probes start at once (tasks run eagerly) and are collected in turn.
-    std::weak_ptr<int> alive = m_alive;
     auto udp = m_probes.testUdp();
     auto tls = m_probes.testDirectTls();
     auto captive = m_probes.testCaptivePortal();

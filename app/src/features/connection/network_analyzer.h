@@ -10,12 +10,13 @@
 #include <optional>
 
 class NetworkProbes;
+class WifiInfo;
 
 // Probes the current network (UDP, direct TLS, captive portal), names its type and identifier,
 // and keeps the result for a few minutes per network so that repeated connects probe once.
 //
-// Identifiers: "ethernet", "mobile_data", the Wi-Fi network's name ("wifi_unknown" without one —
-// the desktop never offers it, so all Wi-Fi networks share one identifier) or "unknown".
+// Identifiers: "ethernet", "mobile_data", the Wi-Fi network's name ("wifi_unknown" where the
+// desktop does not tell it) or "unknown".
 class NetworkAnalyzer {
 public:
     struct Timings {
@@ -30,6 +31,8 @@ public:
     QCoro::Task<NetworkCapabilities> analyzeNetwork();
     // Forgets the cached result; called on every connectivity change.
     void invalidateCache();
+    // Where the Wi-Fi network's name comes from; without one every Wi-Fi network is "wifi_unknown".
+    void setWifiInfo(WifiInfo *wifi) { m_wifi = wifi; }
 
     // "ethernet" wins over "wifi", which wins over "mobile"; anything else, or a failed query, is "unknown".
     static QString networkTypeFor(const std::optional<Connectivity::Kinds> &kinds);
@@ -39,10 +42,11 @@ public:
 
 private:
     QString currentNetworkType() const;
-    QString currentNetworkId() const;
+    QCoro::Task<std::optional<QString>> currentWifiName(QString type);
 
     Connectivity &m_connectivity;
     NetworkProbes &m_probes;
+    WifiInfo *m_wifi = nullptr;
     Clock &m_clock;
     Timings m_timings;
     std::optional<NetworkCapabilities> m_cached;

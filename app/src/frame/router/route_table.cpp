@@ -89,6 +89,29 @@ std::optional<RouteMatch> RouteTable::match(const QString &location) {
     return std::nullopt;
 }
 
+std::optional<RouteMatch> RouteTable::build(const QString &pattern, const QVariantMap &params) {
+    for (const RouteEntry &entry : entries()) {
+        if (entry.pattern != pattern)
+            continue;
+        QStringList parts;
+        QVariantMap used;
+        for (const QString &segment : segments(pattern)) {
+            if (!segment.startsWith(u':')) {
+                parts << segment;
+                continue;
+            }
+            const QString name = segment.mid(1);
+            const QString value = params.value(name).toString();
+            if (value.isEmpty())
+                return std::nullopt;
+            parts << QString::fromLatin1(QUrl::toPercentEncoding(value));
+            used.insert(name, value);
+        }
+        return RouteMatch{entry, QLatin1Char('/') + parts.join(u'/'), used};
+    }
+    return std::nullopt;
+}
+
 const QStringList &RouteTable::publicPaths() {
     static const QStringList paths = {QStringLiteral("/login"), QStringLiteral("/register"),
                                       QStringLiteral("/forgot-password"), QStringLiteral("/welcome"),

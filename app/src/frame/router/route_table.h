@@ -35,6 +35,11 @@ public:
     static std::optional<RouteMatch> match(const QString &location);
     // The path part of a location: "/settings/dns?x#y" -> "/settings/dns".
     static QString pathOf(const QString &location);
+    // The entry whose pattern is `pattern`, with each ":name" filled from `params` (percent-
+    // encoded as one segment). The match is that entry whatever an earlier one would match, so
+    // "/support/:id" with the id "new" is the ticket, not the form. None for an unknown pattern
+    // or a parameter that is missing or empty.
+    static std::optional<RouteMatch> build(const QString &pattern, const QVariantMap &params);
 
     static const QStringList &publicPaths();
     static const QStringList &allowedPaths();

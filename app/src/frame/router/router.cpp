@@ -90,12 +90,28 @@ void Router::go(const QString &location) {
 }
 
 void Router::push(const QString &location) {
-    const QString target = resolve(location);
-    const Page page = makePage(target);
+    pushPage(makePage(resolve(location)));
+}
+
+void Router::pushRoute(const QString &pattern, const QVariantMap &params) {
+    const std::optional<RouteMatch> built = RouteTable::build(pattern, params);
+    if (!built) {
+        DebugLog::instance().log(QStringLiteral("ROUTER"), QStringLiteral("Ruta desconocida: ") + pattern);
+        return;
+    }
+    const QString target = resolve(built->location);
+    if (target != built->location) {
+        pushPage(makePage(target));
+        return;
+    }
+    pushPage(Page{m_nextKey++, target, built});
+}
+
+void Router::pushPage(const Page &page) {
     // A shell page pushed onto the shell only switches the shell's page.
     if (page.match && page.match->route.inShell && m_stack.last().match &&
         m_stack.last().match->route.inShell) {
-        go(target);
+        go(page.location);
         return;
     }
     m_stack.append(page);

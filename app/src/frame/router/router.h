@@ -54,6 +54,10 @@ public:
 
     Q_INVOKABLE void go(const QString &location);
     Q_INVOKABLE void push(const QString &location);
+    // Pushes the route of `pattern` with its parameters ("/support/:id", {id: ticket.id}): the
+    // values are percent-encoded into the path and the page is that route's even when its path
+    // reads like an earlier one (a ticket whose id is "new"). A redirect still applies.
+    Q_INVOKABLE void pushRoute(const QString &pattern, const QVariantMap &params);
     Q_INVOKABLE void pop();
     Q_INVOKABLE bool canPop() const { return m_stack.size() > 1; }
 
@@ -81,6 +85,7 @@ private:
     // loop forever).
     QString resolve(const QString &location) const;
     Page makePage(const QString &location);
+    void pushPage(const Page &page);
     static QVariantMap describe(const Page &page);
 
     Deps m_deps;

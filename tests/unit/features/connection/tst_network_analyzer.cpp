@@ -5,6 +5,7 @@
 #include "support/backend_sim.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_network_probes.h"
+#include "support/fake_wifi_info.h"
 #include "support/test_support.h"
 
 #include <QHostAddress>
@@ -40,8 +41,8 @@ private slots:
         QTest::newRow("wifi and ethernet is ethernet")
             << OptKinds(Kinds{ConnectionKind::wifi, ConnectionKind::ethernet}) << "ethernet"
             << "ethernet";
-        QTest::newRow("wifi has no name here") << OptKinds(Kinds{ConnectionKind::wifi}) << "wifi"
-                                               << "wifi_unknown";
+        QTest::newRow("wifi without a name") << OptKinds(Kinds{ConnectionKind::wifi}) << "wifi"
+                                             << "wifi_unknown";
         QTest::newRow("wifi wins over mobile")
             << OptKinds(Kinds{ConnectionKind::mobile, ConnectionKind::wifi}) << "wifi"
             << "wifi_unknown";
@@ -92,6 +93,27 @@ private slots:
         QCOMPARE(probes.udpCalls, 4);
         QCOMPARE(probes.tlsCalls, 4);
         QCOMPARE(probes.captiveCalls, 4);
+    }
+
+    void eachWifiNetworkIsKnownByItsName() {
+        FakeConnectivity connectivity(Kinds{ConnectionKind::wifi});
+        ManualClock clock;
+        FakeNetworkProbes probes;
+        FakeWifiInfo wifi;
+        wifi.ssid = QStringLiteral("Cafe");
+        NetworkAnalyzer analyzer(connectivity, probes, clock);
+        analyzer.setWifiInfo(&wifi);
+
+        QCOMPARE(runTask(analyzer.analyzeNetwork()).id, QStringLiteral("Cafe"));
+        wifi.ssid = QStringLiteral("Home"); // another network: probed anew
+        QCOMPARE(runTask(analyzer.analyzeNetwork()).id, QStringLiteral("Home"));
+        QCOMPARE(probes.udpCalls, 2);
+        wifi.fails = true; // a broken query reads as a network without a name
+        QCOMPARE(runTask(analyzer.analyzeNetwork()).id, QStringLiteral("wifi_unknown"));
+        connectivity.setKinds(Kinds{ConnectionKind::ethernet}); // the name is asked for Wi-Fi only
+        const int asked = wifi.ssidQueries;
+        QCOMPARE(runTask(analyzer.analyzeNetwork()).id, QStringLiteral("ethernet"));
+        QCOMPARE(wifi.ssidQueries, asked);
     }
 
     void theThreeProbesRunAtTheSameTime() {

@@ -4,7 +4,7 @@
 #include "core/log/debug_log.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
-#include "data/services/storage_keys.h"
+#include "data/services/prefs.h"
 
 namespace {
 const QString kTag = QStringLiteral("ONBOARDING");
@@ -65,8 +65,8 @@ void IntroductionNotifier::skip() {
 
 QCoro::Task<> IntroductionNotifier::runFinish(ScreenVisit::Token visit, QString useCase) {
     // Both writes are started before either is awaited.
-    auto done = m_prefs.setBool(QLatin1String(PrefKey::onboardingDone), true);
-    auto chosen = m_prefs.setString(QLatin1String(PrefKey::selectedUseCase), useCase);
+    auto done = m_prefs.set(Prefs::onboardingDone, true);
+    auto chosen = m_prefs.set(Prefs::selectedUseCase, useCase);
     const bool doneOk = co_await std::move(done);
     const bool chosenOk = co_await std::move(chosen);
     if (!visit.isCurrent())
@@ -81,7 +81,7 @@ QCoro::Task<> IntroductionNotifier::runFinish(ScreenVisit::Token visit, QString 
 }
 
 QCoro::Task<> IntroductionNotifier::runSkip(ScreenVisit::Token visit) {
-    auto done = m_prefs.setBool(QLatin1String(PrefKey::onboardingDone), true);
+    auto done = m_prefs.set(Prefs::onboardingDone, true);
     const bool doneOk = co_await std::move(done);
     if (!doneOk) {
         DebugLog::instance().log(kTag, QStringLiteral("skipIntroduction: no se pudo guardar"));

@@ -6,11 +6,13 @@
 #include "core/json/strict_json.h"
 #include "core/log/debug_log.h"
 #include "data/services/sign_in_client.h"
+#include "features/support/utils/support_format.h"
 #include "features/support/utils/support_texts.h"
 #include "shared/models/json_fields.h"
 #include "shared/models/model_format_error.h"
 
 #include <QCborArray>
+#include <QJSEngine>
 #include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
@@ -76,6 +78,24 @@ TicketModel ticketOf(const QCborValue &body, const QDateTime &now) {
 
 QDateTime localNow(Clock &clock) {
     return clock.wallNow().toLocalTime();
+}
+
+QString colourText(TicketStatus status) {
+    const std::optional<QColor> colour = TicketStatusX::badgeColor(status);
+    return colour ? colour->name(QColor::HexRgb) : QString();
+}
+
+QVariantMap cardOf(const TicketModel &ticket) {
+    const std::optional<QString> preview = ticket.lastMessagePreview();
+    return QVariantMap{{QStringLiteral("id"), ticket.id},
+                       {QStringLiteral("subject"), ticket.subject},
+                       {QStringLiteral("statusLabel"), TicketStatusX::label(ticket.status)},
+                       {QStringLiteral("statusColor"), colourText(ticket.status)},
+                       {QStringLiteral("categoryLabel"), TicketCategoryX::label(ticket.category)},
+                       {QStringLiteral("categoryIcon"), TicketCategoryX::iconName(ticket.category)},
+                       {QStringLiteral("updatedAt"), ticket.updatedAt},
+                       {QStringLiteral("preview"), preview.value_or(QString())},
+                       {QStringLiteral("hasPreview"), preview.has_value()}};
 }
 
 } // namespace
@@ -176,6 +196,36 @@ void SupportNotifier::ownerChanged(const std::optional<QString> &owner) {
         spawn(fetchTickets(), kTag);
 }
 
+QVariantList SupportNotifier::ticketList() const {
+    QVariantList list;
+    list.reserve(m_state.tickets.size());
+    for (const TicketModel &ticket : m_state.tickets)
+        list << cardOf(ticket);
+    return list;
+}
+
+void SupportNotifier::refresh() {
+    spawn(fetchTickets(), kTag);
+}
+
+int SupportNotifier::submit(const QString &subject, const QString &category, const QString &message) {
+    const int serial = m_nextSerial++;
+    spawn(runSubmit(serial, subject, category, message), kTag);
+    return serial;
+}
+
+QCoro::Task<> SupportNotifier::runSubmit(int serial, QString subject, QString category, QString message) {
+    QPointer<SupportNotifier> self(this);
+    auto creating = createTicket(std::move(subject), std::move(category), std::move(message));
+    const bool ok = co_await std::move(creating);
+    if (self)
+        emit submitFinished(serial, ok, ok ? QString() : errorText());
+}
+
+QString SupportNotifier::dateText(const QDateTime &time, const QString &language) const {
+    return SupportFormat::listDate(time.toLocalTime(), localNow(m_clock), language);
+}
+
 // --- one thread ---
 
 TicketDetailNotifier::TicketDetailNotifier(QString id, SignInClient &client, Clock &clock, QObject *parent)
@@ -273,6 +323,71 @@ QCoro::Task<bool> TicketDetailNotifier::reply(QString text) {
     co_return true;
 }
 
+QString TicketDetailNotifier::subject() const {
+    return m_state.ticket ? m_state.ticket->subject : QString();
+}
+
+QString TicketDetailNotifier::statusLabel() const {
+    return m_state.ticket ? TicketStatusX::label(m_state.ticket->status) : QString();
+}
+
+QString TicketDetailNotifier::statusColor() const {
+    return m_state.ticket ? colourText(m_state.ticket->status) : QString();
+}
+
+QString TicketDetailNotifier::categoryLabel() const {
+    return m_state.ticket ? TicketCategoryX::label(m_state.ticket->category) : QString();
+}
+
+QDateTime TicketDetailNotifier::createdAt() const {
+    return m_state.ticket ? m_state.ticket->createdAt : QDateTime();
+}
+
+bool TicketDetailNotifier::canReply() const {
+    return m_state.ticket && (m_state.ticket->status == TicketStatus::Open ||
+                              m_state.ticket->status == TicketStatus::InProgress);
+}
+
+QVariantList TicketDetailNotifier::messageList() const {
+    QVariantList list;
+    if (!m_state.ticket)
+        return list;
+    list.reserve(m_state.ticket->messages.size());
+    for (const TicketMessageModel &message : m_state.ticket->messages)
+        list << QVariantMap{{QStringLiteral("content"), message.content},
+                            {QStringLiteral("isAdmin"), message.isAdmin},
+                            {QStringLiteral("createdAt"), message.createdAt}};
+    return list;
+}
+
+int TicketDetailNotifier::messageCount() const {
+    return m_state.ticket ? int(m_state.ticket->messages.size()) : 0;
+}
+
+void TicketDetailNotifier::refresh() {
+    spawn(fetchDetail(), kTag);
+}
+
+int TicketDetailNotifier::send(const QString &text) {
+    if (m_state.isSending || text.trimmed().isEmpty())
+        return -1;
+    const int serial = m_nextSerial++;
+    spawn(runSend(serial, text), kTag);
+    return serial;
+}
+
+QCoro::Task<> TicketDetailNotifier::runSend(int serial, QString text) {
+    QPointer<TicketDetailNotifier> self(this);
+    auto sending = reply(std::move(text));
+    const bool ok = co_await std::move(sending);
+    if (self)
+        emit replyFinished(serial, ok, ok ? QString() : errorText());
+}
+
+QString TicketDetailNotifier::timeText(const QDateTime &time) const {
+    return SupportFormat::messageTime(time.toLocalTime(), localNow(m_clock));
+}
+
 // --- the threads by id ---
 
 TicketDetails::TicketDetails(SignInClient &client, Clock &clock, QObject *parent)
@@ -287,6 +402,12 @@ TicketDetailNotifier &TicketDetails::forTicket(const QString &id) {
     m_notifiers.insert(id, created);
     spawn(created->fetchDetail(), kTag);
     return *created;
+}
+
+TicketDetailNotifier *TicketDetails::thread(const QString &id) {
+    TicketDetailNotifier *held = &forTicket(id);
+    QJSEngine::setObjectOwnership(held, QJSEngine::CppOwnership);
+    return held;
 }
 
 void TicketDetails::ownerChanged(const std::optional<QString> &owner) {
