@@ -1,8 +1,8 @@
 // CPU of the welcome page (the first page a signed-out person sees) over 10 s shown, minimised and
-// hidden, beside a bare Qt Quick window shown for 10 s in the same run, with the default renderer
-// (OpenGL) and the software renderer. Each figure comes from a fresh process (this program started
-// again with --welcome or --bare) and is the process's own CPU time (every thread) over wall
-// time, in % of one core. Run it under Xvfb or a real display:
+// hidden, beside a bare Qt Quick window shown for 10 s in the same run, with the program's own
+// choice of renderer, with OpenGL forced and with the software renderer. Each figure comes from a
+// fresh process (this program started again with --welcome or --bare) and is the process's own CPU
+// time (every thread) over wall time, in % of one core. Run it under Xvfb or a real display:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bin/bench_welcome_cpu
 // Goals: at most 5 % shown with either renderer, 0 % minimised or hidden. Every outside address
 // points at a closed loopback port.
@@ -12,6 +12,7 @@
 #include "frame/app_main.h"
 #include "frame/router/session_source.h"
 #include "host_window.h"
+#include "renderer_choice.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -101,6 +102,7 @@ int runWelcome(QApplication &app) {
     AppScope::setCurrent(&scope);
     QCoro::waitFor(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
 
+    applyQuickRendererChoice(); // as the program does
     HostWindow window;
     if (!window.load(QStringLiteral(QORVANE_QML_DIR)))
         return 1;
@@ -129,14 +131,18 @@ int runWelcome(QApplication &app) {
     return rc;
 }
 
-// Runs this program again in `mode` with `renderer` and returns what it printed.
+// Runs this program again in `mode` with `renderer` and returns what it printed. No renderer: the
+// program's own choice (the software renderer where OpenGL draws on the CPU); "opengl": OpenGL
+// whatever it runs on.
 QMap<QString, double> childFigures(const QString &mode, const QString &renderer) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (renderer.isEmpty())
-        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
-    else
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    env.remove(QStringLiteral("QSG_RHI_BACKEND"));
+    if (renderer == QLatin1String("opengl"))
+        env.insert(QStringLiteral("QSG_RHI_BACKEND"), renderer);
+    else if (!renderer.isEmpty())
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), renderer);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {mode});
@@ -161,10 +167,12 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     std::printf("CPU over %d s, %% of one core:\n", kMeasureMs / 1000);
     bool ok = true;
-    for (const QString &renderer : {QString(), QStringLiteral("software")}) {
+    for (const QString &renderer : {QString(), QStringLiteral("opengl"), QStringLiteral("software")}) {
         const auto bare = childFigures(QStringLiteral("--bare"), renderer);
         const auto welcome = childFigures(QStringLiteral("--welcome"), renderer);
-        const char *name = renderer.isEmpty() ? "default renderer" : "software renderer";
+        const char *name = renderer.isEmpty()                    ? "program's own choice"
+                           : renderer == QLatin1String("opengl") ? "OpenGL renderer"
+                                                                 : "software renderer";
         if (!bare.contains(QStringLiteral("shown")) || !welcome.contains(QStringLiteral("hidden"))) {
             std::printf("  %s: a run failed\n", name);
             ok = false;

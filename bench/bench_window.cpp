@@ -14,6 +14,7 @@
 #include "frame/router/router.h"
 #include "frame/router/session_source.h"
 #include "host_window.h"
+#include "renderer_choice.h"
 
 #include <QApplication>
 #include <QFile>
@@ -98,6 +99,7 @@ int runSplash(QApplication &app) {
     AppScope::setCurrent(&scope);
     QCoro::waitFor(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
 
+    applyQuickRendererChoice(); // as the program does
     HostWindow window;
     if (!window.load(QStringLiteral(QORVANE_QML_DIR)))
         return 1;

@@ -1,4 +1,5 @@
 #include "host_window.h"
+#include "renderer_choice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@ int main(int argc, char **argv) {
     // ends the event loop itself, after taking down any connection; until then this does.
     QApplication::setQuitOnLastWindowClosed(true);
 
+    applyQuickRendererChoice();
     HostWindow window;
     QString error;
     if (!window.load(qmlImportDir(), &error)) {

@@ -22,6 +22,8 @@
 #include "features/auth/widgets/auth_palette.h"
 #include "features/connection/connection_notifier.h"
 #include "features/connection/stats_notifier.h"
+#include "features/home/utils/connection_quality_rules.h"
+#include "features/home/utils/home_status.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
@@ -639,5 +641,21 @@ struct ServerLoadSingleton {
     Q_GADGET
     QML_FOREIGN(ServerLoad)
     QML_NAMED_ELEMENT(ServerLoad)
+    QML_SINGLETON
+};
+
+struct HomeStatusSingleton {
+    Q_GADGET
+    QML_FOREIGN(HomeStatus)
+    QML_NAMED_ELEMENT(HomeStatus)
+    QML_SINGLETON
+public:
+    static HomeStatus *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<HomeStatus>(); }
+};
+
+struct ConnectionQualityRulesSingleton {
+    Q_GADGET
+    QML_FOREIGN(ConnectionQualityRules)
+    QML_NAMED_ELEMENT(ConnectionQualityRules)
     QML_SINGLETON
 };

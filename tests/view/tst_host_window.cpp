@@ -1,4 +1,5 @@
 #include "host_window.h"
+#include "renderer_choice.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -42,6 +43,40 @@ private slots:
                                         QGuiApplication::primaryScreen()->availableGeometry());
         QCOMPARE(window.view().geometry().size(), expected.size());
         QCOMPARE(window.view().rootObject()->size(), QSizeF(expected.size()));
+    }
+
+    // OpenGL that draws on the CPU is left for the software renderer; a device, or a renderer the
+    // person chose, keeps the default.
+    void rendererFollowsTheGraphicsDevice_data() {
+        QTest::addColumn<QStringList>("variables"); // NAME=value
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<bool>("software");
+        const QStringList none;
+        QTest::newRow("no device") << none << none << true;
+        QTest::newRow("only device links") << none << QStringList{"by-path"} << true;
+        QTest::newRow("render node") << none << QStringList{"card0", "renderD128"} << false;
+        QTest::newRow("card only") << none << QStringList{"card1"} << false;
+        QTest::newRow("proprietary driver") << none << QStringList{"nvidiactl"} << false;
+        QTest::newRow("mesa told software")
+            << QStringList{"LIBGL_ALWAYS_SOFTWARE=1"} << QStringList{"renderD128"} << true;
+        QTest::newRow("mesa told not software")
+            << QStringList{"LIBGL_ALWAYS_SOFTWARE=0"} << QStringList{"renderD128"} << false;
+        QTest::newRow("llvmpipe driver")
+            << QStringList{"GALLIUM_DRIVER=llvmpipe"} << QStringList{"renderD128"} << true;
+        QTest::newRow("hardware driver")
+            << QStringList{"GALLIUM_DRIVER=radeonsi"} << QStringList{"renderD128"} << false;
+        QTest::newRow("quick backend chosen") << QStringList{"QT_QUICK_BACKEND=rhi"} << none << false;
+        QTest::newRow("rhi backend chosen") << QStringList{"QSG_RHI_BACKEND=opengl"} << none << false;
+        QTest::newRow("offscreen") << QStringList{"QT_QPA_PLATFORM=offscreen"} << none << false;
+    }
+    void rendererFollowsTheGraphicsDevice() {
+        QFETCH(QStringList, variables);
+        QFETCH(QStringList, nodes);
+        QFETCH(bool, software);
+        QProcessEnvironment env;
+        for (const QString &v : variables)
+            env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
+        QCOMPARE(chooseQuickRenderer(env, nodes) == QuickRenderer::Software, software);
     }
 
     void startFrameFitsTheScreensAvailableArea_data() {

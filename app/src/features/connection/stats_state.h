@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -11,6 +12,7 @@
 // measured) and the newest speed samples, oldest first.
 struct StatsState {
     Q_GADGET
+    QML_VALUE_TYPE(statsState)
     Q_PROPERTY(double downloadMbps MEMBER downloadMbps CONSTANT)
     Q_PROPERTY(double uploadMbps MEMBER uploadMbps CONSTANT)
     Q_PROPERTY(bool hasLatency READ hasLatency CONSTANT)

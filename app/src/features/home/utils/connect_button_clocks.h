@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shared/models/vpn_enums.h"
+
+#include <array>
+#include <chrono>
+
+// The connect button's animation clocks, without a timer: the owner calls advance() with the time
+// that passed, so tests drive them by hand.
+//
+// What a state does to each clock when the button enters it ("stop" freezes a clock where it is;
+// "restart" runs it again from 0):
+//
+//   state          spin    dot ring  pulse            particles  shake          icon pop
+//   disconnected   stop    stop      stop             stop       -              restart
+//   connecting     repeat  repeat    stop             stop       -              restart
+//   connected      stop    stop      repeat, reverse  repeat     -              restart
+//   disconnecting  repeat  repeat    stop             stop       -              restart
+//   error          stop    stop      stop             stop       run once from 0 restart
+//
+// At creation spin, pulse, particles and the ring start repeating, then the first state applies.
+class ConnectButtonClocks {
+public:
+    enum Id { Spin, Pulse, Shake, IconPop, Particles, Ring, Count };
+    enum class Action { Keep, Stop, Repeat, RepeatReverse, RunOnce, Restart };
+    using Plan = std::array<Action, Count>;
+
+    static constexpr std::array<std::chrono::milliseconds, Count> kLengths{
+        std::chrono::milliseconds(1200), std::chrono::milliseconds(2400), std::chrono::milliseconds(500),
+        std::chrono::milliseconds(400),  std::chrono::milliseconds(3000), std::chrono::milliseconds(2000)};
+    static constexpr double kPulseLow = 0.92;
+
+    static Plan planFor(VpnConnectionState state);
+
+    explicit ConnectButtonClocks(VpnConnectionState initial);
+
+    // Applies the plan of `state` when it differs from the last one; returns whether it did.
+    bool setState(VpnConnectionState state);
+    VpnConnectionState state() const { return m_state; }
+
+    void advance(std::chrono::milliseconds elapsed);
+
+    bool running(Id id) const { return m_clocks[id].running; }
+    bool anyRunning() const;
+    // The raw clock value 0 … 1.
+    double raw(Id id) const { return m_clocks[id].value; }
+
+    double spin() const { return raw(Spin); }
+    double ring() const { return raw(Ring); }
+    double particles() const { return raw(Particles); }
+    // 0.92 … 1.0 through ease-in-out.
+    double pulse() const;
+    // Elastic-in of the shake clock.
+    double shake() const;
+    // Elastic-out of the icon pop clock: the icon's scale.
+    double iconScale() const;
+    double shakeOffset() const;
+
+private:
+    struct Clock {
+        double value = 0;
+        bool running = false;
+        bool repeat = false;
+        bool reverse = false;
+        // +1 forward, -1 back (pulse only).
+        int direction = 1;
+    };
+    void apply(Id id, Action action);
+
+    std::array<Clock, Count> m_clocks{};
+    VpnConnectionState m_state;
+};

@@ -1,0 +1,109 @@
+#include "features/home/widgets/connect_button_driver.h"
+
+#include "features/home/utils/connect_button_look.h"
+
+namespace {
+
+VpnConnectionState stateOf(int index) {
+    if (index < 0 || index > int(VpnConnectionState::Error))
+        return VpnConnectionState::Disconnected;
+    return VpnConnectionState(index);
+}
+
+} // namespace
+
+ConnectButtonDriver::ConnectButtonDriver(QQuickItem *parent) : HomeSight(parent) {
+    m_timer.setInterval(kFrameInterval);
+    connect(&m_timer, &QTimer::timeout, this, &ConnectButtonDriver::tick);
+    connect(this, &HomeSight::seenChanged, this, &ConnectButtonDriver::updateRunning);
+    refreshLook();
+}
+
+void ConnectButtonDriver::setConnectionState(int state) {
+    if (!m_clocks.setState(stateOf(state)))
+        return;
+    refreshLook();
+    emit frameChanged();
+    updateRunning();
+}
+
+void ConnectButtonDriver::setDark(bool dark) {
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    refreshLook();
+}
+
+void ConnectButtonDriver::setNeutralText(const QColor &colour) {
+    if (colour == m_neutralText)
+        return;
+    m_neutralText = colour;
+    refreshLook();
+}
+
+void ConnectButtonDriver::setNeutralBorder(const QColor &colour) {
+    if (colour == m_neutralBorder)
+        return;
+    m_neutralBorder = colour;
+    refreshLook();
+}
+
+void ConnectButtonDriver::refreshLook() {
+    m_look = ConnectButtonLook::appearance(m_clocks.state(), m_dark, m_neutralText, m_neutralBorder);
+    emit lookChanged();
+}
+
+bool ConnectButtonDriver::busy() const {
+    return ConnectButtonLook::isBusy(m_clocks.state());
+}
+
+QColor ConnectButtonDriver::spinColor() const {
+    return ConnectButtonLook::spinColor(m_clocks.state());
+}
+
+bool ConnectButtonDriver::showsArc() const {
+    return ConnectButtonLook::showsArc(m_clocks.state());
+}
+
+bool ConnectButtonDriver::showsRing() const {
+    return ConnectButtonLook::showsDotRing(m_clocks.state());
+}
+
+bool ConnectButtonDriver::showsParticles() const {
+    return ConnectButtonLook::showsParticles(m_clocks.state());
+}
+
+double ConnectButtonDriver::ambientAlpha() const {
+    return ConnectButtonLook::ambientGlowAlpha(m_clocks.state(), m_clocks.pulse());
+}
+
+double ConnectButtonDriver::glowRingAlpha() const {
+    return ConnectButtonLook::glowRingAlpha(m_clocks.state(), m_clocks.pulse());
+}
+
+double ConnectButtonDriver::circleScale() const {
+    return ConnectButtonLook::circleScale(m_clocks.state(), m_clocks.pulse());
+}
+
+void ConnectButtonDriver::advance(int ms) {
+    m_clocks.advance(std::chrono::milliseconds(ms));
+    emit frameChanged();
+    updateRunning();
+}
+
+void ConnectButtonDriver::updateRunning() {
+    const bool run = seen() && m_clocks.anyRunning();
+    if (run == m_timer.isActive())
+        return;
+    if (run) {
+        m_sinceTick.start();
+        m_timer.start();
+    } else {
+        m_timer.stop();
+    }
+    emit animatingChanged();
+}
+
+void ConnectButtonDriver::tick() {
+    advance(int(m_sinceTick.restart()));
+}

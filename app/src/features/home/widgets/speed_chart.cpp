@@ -1,0 +1,341 @@
+#include "features/home/widgets/speed_chart.h"
+
+#include "features/home/utils/motion_curves.h"
+#include "features/home/utils/speed_chart_model.h"
+#include "shared/widgets/window_sight.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace Chart = SpeedChartModel;
+
+namespace {
+
+QColor withAlpha(QColor colour, double alpha) {
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+QFont chartFont(int pixelSize, int weight = QFont::Normal) {
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+QList<double> toDoubles(const QList<qreal> &values) {
+    return QList<double>(values.begin(), values.end());
+}
+
+} // namespace
+
+SpeedChart::SpeedChart(QQuickItem *parent)
+    : QQuickPaintedItem(parent), m_sight(new WindowSight(*this, this)) {
+    setAntialiasing(true);
+    m_timer.setInterval(kFrameInterval);
+    connect(&m_timer, &QTimer::timeout, this, [this] { advance(int(m_sinceTick.restart())); });
+    connect(m_sight, &WindowSight::seenChanged, this, &SpeedChart::updateTimer);
+}
+
+void SpeedChart::setDownload(const QList<qreal> &series) {
+    if (series == m_download)
+        return;
+    m_fromDownload = shownSeries(true);
+    m_fromUpload = shownSeries(false);
+    m_fromMaxY = shownMaxY();
+    m_download = series;
+    dataArrived();
+}
+
+void SpeedChart::setUpload(const QList<qreal> &series) {
+    if (series == m_upload)
+        return;
+    m_fromDownload = shownSeries(true);
+    m_fromUpload = shownSeries(false);
+    m_fromMaxY = shownMaxY();
+    m_upload = series;
+    dataArrived();
+}
+
+void SpeedChart::dataArrived() {
+    const bool wasMorphing = morphing();
+    // The first curves appear in place: there is no old shape to move from.
+    m_morph = m_fromDownload.size() < Chart::kMinSamples ? 1 : 0;
+    emit dataChanged();
+    emit touchChanged();
+    if (wasMorphing != morphing())
+        emit morphingChanged();
+    updateTimer();
+    update();
+}
+
+void SpeedChart::setLabelColor(const QColor &colour) {
+    if (colour == m_labelColor)
+        return;
+    m_labelColor = colour;
+    emit colorsChanged();
+    update();
+}
+
+void SpeedChart::setCardColor(const QColor &colour) {
+    if (colour == m_cardColor)
+        return;
+    m_cardColor = colour;
+    emit colorsChanged();
+    update();
+}
+
+void SpeedChart::setSurfaceColor(const QColor &colour) {
+    if (colour == m_surfaceColor)
+        return;
+    m_surfaceColor = colour;
+    emit colorsChanged();
+    update();
+}
+
+void SpeedChart::setBorderColor(const QColor &colour) {
+    if (colour == m_borderColor)
+        return;
+    m_borderColor = colour;
+    emit colorsChanged();
+    update();
+}
+
+void SpeedChart::setTouchX(double x) {
+    if (x == m_touchX)
+        return;
+    m_touchX = x;
+    emit touchChanged();
+    update();
+}
+
+bool SpeedChart::active() const {
+    return m_sight->active();
+}
+
+void SpeedChart::setActive(bool active) {
+    if (active == m_sight->active())
+        return;
+    m_sight->setActive(active);
+    emit activeChanged();
+}
+
+int SpeedChart::sampleCount() const {
+    return int(
+        std::min(Chart::window(toDoubles(m_download)).size(), Chart::window(toDoubles(m_upload)).size()));
+}
+
+double SpeedChart::maxY() const {
+    return Chart::maxY(Chart::window(toDoubles(m_download)), Chart::window(toDoubles(m_upload)));
+}
+
+QList<double> SpeedChart::shownSeries(bool download) const {
+    const QList<double> to = Chart::window(toDoubles(download ? m_download : m_upload));
+    if (m_morph >= 1)
+        return to;
+    const QList<double> &from = download ? m_fromDownload : m_fromUpload;
+    const double e = MotionCurves::easeInOut(m_morph);
+    QList<double> shown(to.size());
+    for (qsizetype i = 0; i < to.size(); ++i) {
+        const double start = i < from.size() ? from[i] : (from.isEmpty() ? to[i] : from.last());
+        shown[i] = start + e * (to[i] - start);
+    }
+    return shown;
+}
+
+double SpeedChart::shownMaxY() const {
+    const double to = maxY();
+    if (m_morph >= 1)
+        return to;
+    return m_fromMaxY + MotionCurves::easeInOut(m_morph) * (to - m_fromMaxY);
+}
+
+void SpeedChart::advance(int ms) {
+    if (!morphing() || ms <= 0)
+        return;
+    m_morph = std::min(1.0, m_morph + double(ms) / kMorphLength);
+    update();
+    if (!morphing()) {
+        emit morphingChanged();
+        updateTimer();
+    }
+}
+
+void SpeedChart::updateTimer() {
+    const bool run = m_sight->seen() && morphing();
+    if (run == m_timer.isActive())
+        return;
+    if (run) {
+        m_sinceTick.start();
+        m_timer.start();
+    } else {
+        m_timer.stop();
+    }
+}
+
+void SpeedChart::itemChange(ItemChange change, const ItemChangeData &value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange) {
+        m_sight->refresh();
+        QMetaObject::invokeMethod(m_sight, &WindowSight::refresh, Qt::QueuedConnection);
+    }
+}
+
+void SpeedChart::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_sight->refresh();
+        emit touchChanged();
+    }
+}
+
+QRectF SpeedChart::plot() const {
+    return QRectF(kLeftStrip, 0, std::max(0.0, width() - kLeftStrip), std::max(0.0, height() - kBottomStrip));
+}
+
+QList<QPointF> SpeedChart::pixelPoints(const QList<double> &values, double maxY) const {
+    const QRectF area = plot();
+    QList<QPointF> points;
+    const qsizetype n = values.size();
+    points.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const double x = area.left() + (n > 1 ? area.width() * double(i) / double(n - 1) : 0);
+        const double y = area.bottom() - area.height() * std::clamp(values[i] / maxY, 0.0, 1.0);
+        points.append({x, y});
+    }
+    return points;
+}
+
+QList<SpeedChart::Touched> SpeedChart::touched() const {
+    QList<Touched> out;
+    if (m_touchX < 0 || sampleCount() < Chart::kMinSamples)
+        return out;
+    const double top = maxY();
+    for (bool download : {true, false}) {
+        const QList<double> values = Chart::window(toDoubles(download ? m_download : m_upload));
+        const QList<QPointF> points = pixelPoints(values, top);
+        QList<double> xs;
+        for (const QPointF &p : points)
+            xs << p.x();
+        const int index = Chart::nearestIndex(xs, m_touchX);
+        if (index >= 0)
+            out.append({index, download, points[index], values[index]});
+    }
+    return out;
+}
+
+QStringList SpeedChart::tooltipLines() const {
+    QStringList lines;
+    for (const Touched &t : touched()) {
+        lines << (t.download ? QStringLiteral("Desc") : QStringLiteral("Sub")) + QStringLiteral(": ") +
+                     QString::number(t.value, 'f', 1) + QStringLiteral(" Mbps");
+    }
+    return lines;
+}
+
+void SpeedChart::paint(QPainter *painter) {
+    ++m_paints;
+    emit painted();
+    if (sampleCount() < Chart::kMinSamples)
+        return;
+    QPainter &p = *painter;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF area = plot();
+    const double top = shownMaxY();
+    const int n = sampleCount();
+
+    // Left labels, right-aligned 4 px clear of the plot.
+    p.setFont(chartFont(9));
+    p.setPen(withAlpha(m_labelColor, 0.5));
+    const double labelTop = maxY();
+    for (int value : Chart::leftLabels(labelTop)) {
+        const double y = area.bottom() - area.height() * value / top;
+        p.drawText(QRectF(0, y - 7, kLeftStrip - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(value));
+    }
+    // Bottom labels, centred under their x.
+    p.setPen(withAlpha(m_labelColor, 0.4));
+    for (const auto &label : Chart::bottomLabels(n)) {
+        const double x = area.left() + area.width() * label.x / double(n - 1);
+        QRectF box(x - 20, area.bottom() + 2, 40, kBottomStrip - 2);
+        box.moveLeft(std::clamp(box.left(), 0.0, width() - box.width()));
+        p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, label.text);
+    }
+
+    p.save();
+    p.setClipRect(area);
+    for (bool download : {true, false}) {
+        const QColor colour = download ? kDownload : kUpload;
+        const QList<QPointF> points = pixelPoints(shownSeries(download), top);
+        QPainterPath curve(points.first());
+        for (const auto &piece : Chart::smoothCurve(points))
+            curve.cubicTo(piece.control1, piece.control2, piece.end);
+
+        QPainterPath fill = curve;
+        fill.lineTo(points.last().x(), area.bottom());
+        fill.lineTo(points.first().x(), area.bottom());
+        fill.closeSubpath();
+        QLinearGradient shade(0, area.top(), 0, area.bottom());
+        shade.setColorAt(0, withAlpha(colour, 0.25));
+        shade.setColorAt(0.5, withAlpha(colour, 0.08));
+        shade.setColorAt(1, withAlpha(colour, 0));
+        p.fillPath(fill, shade);
+
+        // The shadow: the curve again 4 px lower, widened and faint in place of a blur.
+        p.setBrush(Qt::NoBrush);
+        const QPainterPath shadow = curve.translated(0, 4);
+        p.setPen(QPen(withAlpha(colour, 0.05), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(shadow);
+        p.setPen(QPen(withAlpha(colour, 0.1), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(shadow);
+
+        p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(curve);
+
+        p.setPen(QPen(m_cardColor, 2));
+        p.setBrush(colour);
+        p.drawEllipse(points.last(), 3.5, 3.5);
+    }
+    p.restore();
+
+    const QList<Touched> hits = touched();
+    if (hits.isEmpty())
+        return;
+    QPen dash(withAlpha(m_labelColor, 0.2), 1);
+    dash.setDashPattern({4, 4});
+    for (const Touched &t : hits) {
+        p.setPen(dash);
+        p.drawLine(QPointF(t.point.x(), area.top()), QPointF(t.point.x(), area.bottom()));
+        p.setPen(QPen(m_cardColor, 2));
+        p.setBrush(t.download ? kDownload : kUpload);
+        p.drawEllipse(t.point, 4, 4);
+    }
+    const QStringList lines = tooltipLines();
+    const QFont font = chartFont(11, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    double textWidth = 0;
+    for (const QString &line : lines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    const double boxWidth = std::min(120.0, textWidth + 20);
+    const double boxHeight = metrics.height() * lines.size() + 12;
+    const QPointF anchor = hits.first().point;
+    double left = std::clamp(anchor.x() - boxWidth / 2, 0.0, std::max(0.0, width() - boxWidth));
+    double boxTop = anchor.y() - 16 - boxHeight;
+    if (boxTop < 0)
+        boxTop = std::min(anchor.y() + 16, height() - boxHeight);
+    const QRectF box(left, boxTop, boxWidth, boxHeight);
+    p.setPen(QPen(m_borderColor, 1));
+    p.setBrush(withAlpha(m_surfaceColor, 0.95));
+    p.drawRoundedRect(box, 10, 10);
+    p.setFont(font);
+    for (int i = 0; i < lines.size(); ++i) {
+        p.setPen(hits[i].download ? kDownload : kUpload);
+        const QRectF row(box.left() + 10, box.top() + 6 + i * metrics.height(), box.width() - 20,
+                         metrics.height());
+        p.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter,
+                   metrics.elidedText(lines[i], Qt::ElideRight, row.width()));
+    }
+}
