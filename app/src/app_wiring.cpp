@@ -32,6 +32,10 @@
 #include "features/connection/stats_notifier.h"
 #include "features/connection/stats_tracker.h"
 #include "features/connection/trace_latency_probe.h"
+#include "features/diagnostics/providers/diagnostics_controller.h"
+#include "features/diagnostics/providers/leak_screen_controllers.h"
+#include "features/diagnostics/providers/leak_test_notifier.h"
+#include "features/diagnostics/providers/speed_test_notifier.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
@@ -47,7 +51,9 @@
 #include "platform/google/authorization_browser.h"
 #include "platform/google/loopback_google_sign_in.h"
 #include "platform/unavailable_local_authenticator.h"
+#include "shared/providers/connection_reader.h"
 #include "shared/services/kill_switch.h"
+#include "shared/services/link_opener.h"
 #include "wiring/auth_session_source.h"
 #include "wiring/catalogue_connection.h"
 #include "wiring/data_servers_backend.h"
@@ -120,6 +126,57 @@ std::unique_ptr<ConnectionNotifier> ConnectionNotifier::provide(AppScope &scope)
                      [n = notifier.get()] { n->clearCachedLinks(); });
     return notifier;
 }
+
+// The diagnostics read the connection through this.
+namespace {
+class NotifierConnectionReader : public ConnectionReader {
+public:
+    explicit NotifierConnectionReader(ConnectionNotifier &notifier) : m_notifier(notifier) {}
+    ConnectionSnapshot snapshot() const override {
+        const ConnectionStatus &s = m_notifier.status();
+        return {s.isConnected(), s.vpnIp, s.realIp, s.isConnected() ? s.activeProtocolLabel() : QString()};
+    }
+
+private:
+    ConnectionNotifier &m_notifier;
+};
+} // namespace
+
+std::unique_ptr<ConnectionReader> ConnectionReader::provide(AppScope &scope) {
+    return std::make_unique<NotifierConnectionReader>(scope.get<ConnectionNotifier>());
+}
+
+// The diagnostics screens' own controllers, made by QML.
+
+DiagnosticsController::DiagnosticsController(QObject *parent)
+    : DiagnosticsController(
+          [] {
+              AppScope &scope = *AppScope::current();
+              const Endpoints &e = scope.get<Endpoints>();
+              return Parts{scope.clock(),
+                           scope.get<SpeedTestNotifier>(),
+                           scope.get<LeakTestNotifier>(),
+                           scope.get<ConnectionReader>(),
+                           scope.get<KillSwitch>(),
+                           scope.get<TcpProber>(),
+                           scope.get<ServersNotifier>(),
+                           scope.get<LinkOpener>(),
+                           e.ipv6EchoUrl,
+                           e.ipv6EchoFallbackUrl};
+          }(),
+          Timings{}, parent) {}
+
+DnsLeakTestController::DnsLeakTestController(QObject *parent)
+    : DnsLeakTestController(AppScope::current()->clock(), AppScope::current()->get<ConnectionReader>(),
+                            Services{AppScope::current()->get<Endpoints>().traceUrl,
+                                     AppScope::current()->get<Endpoints>().ipInfoPrimaryUrl},
+                            Timings{}, parent) {}
+
+Ipv6LeakTestController::Ipv6LeakTestController(QObject *parent)
+    : Ipv6LeakTestController(AppScope::current()->clock(), AppScope::current()->get<ConnectionReader>(),
+                             Services{AppScope::current()->get<Endpoints>().ipv6EchoUrl,
+                                      AppScope::current()->get<Endpoints>().ipv6EchoFallbackUrl},
+                             Timings{}, parent) {}
 
 // Data and platform services.
 

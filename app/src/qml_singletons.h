@@ -22,6 +22,8 @@
 #include "features/auth/widgets/auth_palette.h"
 #include "features/connection/connection_notifier.h"
 #include "features/connection/stats_notifier.h"
+#include "features/diagnostics/providers/leak_test_notifier.h"
+#include "features/diagnostics/providers/speed_test_notifier.h"
 #include "features/home/utils/connection_quality_rules.h"
 #include "features/home/utils/home_status.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
@@ -642,6 +644,26 @@ struct ServerLoadSingleton {
     QML_FOREIGN(ServerLoad)
     QML_NAMED_ELEMENT(ServerLoad)
     QML_SINGLETON
+};
+
+struct SpeedTestSingleton {
+    Q_GADGET
+    QML_FOREIGN(SpeedTestNotifier)
+    QML_NAMED_ELEMENT(SpeedTest)
+    QML_SINGLETON
+public:
+    static SpeedTestNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<SpeedTestNotifier>();
+    }
+};
+
+struct LeakTestsSingleton {
+    Q_GADGET
+    QML_FOREIGN(LeakTestNotifier)
+    QML_NAMED_ELEMENT(LeakTests)
+    QML_SINGLETON
+public:
+    static LeakTestNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<LeakTestNotifier>(); }
 };
 
 struct HomeStatusSingleton {

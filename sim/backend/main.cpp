@@ -30,10 +30,12 @@ void registerAccountRoutes(SimContext &ctx);
 void registerSupportRoutes(SimContext &ctx);
 void registerPingRoutes(SimContext &ctx);
 void registerDashboardRoutes(SimContext &ctx);
+void registerDiagnosticsRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
-    registerControlRoutes, registerPublicRoutes, registerCatalogueRoutes, registerAuthRoutes,
-    registerAccountRoutes, registerPingRoutes,   registerSupportRoutes,   registerDashboardRoutes,
+    registerControlRoutes, registerPublicRoutes,    registerCatalogueRoutes,
+    registerAuthRoutes,    registerAccountRoutes,   registerPingRoutes,
+    registerSupportRoutes, registerDashboardRoutes, registerDiagnosticsRoutes,
 };
 
 int main(int argc, char **argv) {
@@ -61,6 +63,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "qorvane-backend-sim: cannot listen on 127.0.0.1\n");
         return 1;
     }
+    // The same port on [::1] for the IPv6-only services; a machine without IPv6 loopback just
+    // goes without it.
+    if (server.listen(QHostAddress::LocalHostIPv6, port) == 0)
+        std::fprintf(stderr, "qorvane-backend-sim: no [::1] listener\n");
     if (parser.isSet(portFileOpt)) {
         // Written whole through a rename, so a reader never sees a half-written number.
         QSaveFile file(parser.value(portFileOpt));

@@ -110,6 +110,9 @@ std::optional<SimScript> SimScript::fromJson(const QJsonObject &o, QString *erro
     }
     s.malformed = o.value("malformed").toBool();
     s.drop = o.value("drop").toBool();
+    s.chunked = o.value("chunked").toBool();
+    s.cutAfter = qint64(o.value("cutAfter").toDouble(-1));
+    s.stallAfter = qint64(o.value("stallAfter").toDouble(-1));
     const QJsonValue times = o.value("times");
     if (times.isString())
         s.times = times.toString() == QLatin1String("always") ? -1 : 1;

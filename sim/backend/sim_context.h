@@ -43,6 +43,11 @@ struct SimResponse {
     int status = 200;
     SimHeaders headers;
     QByteArray body;
+    // How the body goes out: chunked (no Content-Length), and/or only its first bytes before the
+    // connection is closed (cutAfter) or held open without another byte (stallAfter); -1 = whole.
+    bool chunked = false;
+    qint64 cutAfter = -1;
+    qint64 stallAfter = -1;
 
     static SimResponse json(const QJsonValue &value, int status = 200);
     static SimResponse raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
@@ -59,6 +64,9 @@ struct SimResponse {
 //   headers    extra response headers, e.g. Location for a redirect
 //   malformed  answer a cut-off JSON body
 //   drop       close the connection without answering
+//   chunked    send the body chunked, without Content-Length
+//   cutAfter   close the connection after this many body bytes
+//   stallAfter send this many body bytes, then hold the connection open silently
 //   times      how many requests it applies to; -1 = always
 struct SimScript {
     QByteArray method; // empty = any
@@ -70,6 +78,9 @@ struct SimScript {
     SimHeaders headers;
     bool malformed = false;
     bool drop = false;
+    bool chunked = false;
+    qint64 cutAfter = -1;
+    qint64 stallAfter = -1;
     int times = 1;
 
     static std::optional<SimScript> fromJson(const QJsonObject &o, QString *error);

@@ -81,6 +81,10 @@ QByteArray reason(int status) {
     }
 }
 
+QByteArray chunk(const QByteArray &data) {
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+
 void writeResponse(QTcpSocket *socket, const SimResponse &r, bool head) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
     bool hasLength = false;
@@ -89,12 +93,26 @@ void writeResponse(QTcpSocket *socket, const SimResponse &r, bool head) {
         out += key + ": " + value + "\r\n";
     }
     const bool noBody = r.status == 204 || r.status == 304 || (r.status >= 100 && r.status < 200);
-    if (!hasLength && !noBody)
+    if (r.chunked && !noBody)
+        out += "Transfer-Encoding: chunked\r\n";
+    else if (!hasLength && !noBody)
         out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    if (!head && !noBody)
-        out += r.body;
+    const qint64 limit = r.cutAfter >= 0 ? r.cutAfter : r.stallAfter;
+    const QByteArray body = (head || noBody) ? QByteArray() : limit >= 0 ? r.body.left(limit) : r.body;
+    if (r.chunked && !head && !noBody) {
+        constexpr qsizetype kChunk = 64 * 1024;
+        for (qsizetype at = 0; at < body.size(); at += kChunk)
+            out += chunk(body.mid(at, kChunk));
+        if (limit < 0)
+            out += "0\r\n\r\n";
+    } else {
+        out += body;
+    }
     socket->write(out);
+    if (r.stallAfter >= 0 && r.cutAfter < 0)
+        return; // held open: the client's own limit has to end it
+    // Closing after a cut body leaves the client short of the length it was promised.
     socket->disconnectFromHost();
 }
 
@@ -149,6 +167,11 @@ bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
                 response.withHeader("Content-Type", "application/json");
             }
             response.headers.append(script->headers);
+            response.chunked = response.chunked || script->chunked;
+            if (script->cutAfter >= 0)
+                response.cutAfter = script->cutAfter;
+            if (script->stallAfter >= 0)
+                response.stallAfter = script->stallAfter;
         }
         writeResponse(s, response, head);
     };

@@ -93,6 +93,12 @@ void BackendSim::script(const QString &path, const Failure &failure) {
                   {"malformed", failure.malformed},
                   {"drop", failure.drop},
                   {"times", failure.times}};
+    if (failure.chunked)
+        o.insert("chunked", true);
+    if (failure.cutAfter >= 0)
+        o.insert("cutAfter", double(failure.cutAfter));
+    if (failure.stallAfter >= 0)
+        o.insert("stallAfter", double(failure.stallAfter));
     if (!failure.method.isEmpty())
         o.insert("method", QString::fromLatin1(failure.method));
     if (failure.body)

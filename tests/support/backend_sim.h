@@ -39,6 +39,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         bool malformed = false; // a cut-off JSON body
         bool drop = false;      // close the connection without answering
+        bool chunked = false;   // body sent chunked, without Content-Length
+        qint64 cutAfter = -1;   // close after this many body bytes
+        qint64 stallAfter = -1; // send this many body bytes, then stay silent
         int times = 1;          // -1: always
         QByteArray method;      // empty: any method
 

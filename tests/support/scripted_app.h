@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 // The real App in a window (English, onboarding done) with a scripted sign-in state; every outside
 // address from the test environment (closed loopback ports). Drive the session with `session`.
 struct ScriptedApp {
@@ -25,7 +27,8 @@ struct ScriptedApp {
     ScriptedSessionSource *session = nullptr;
     std::unique_ptr<QQuickView> view;
 
-    ScriptedApp() {
+    // `prepare` may replace scope objects (a clock, a store) before the App first reads them.
+    explicit ScriptedApp(const std::function<void(AppScope &, PreferenceStore &)> &prepare = {}) {
         auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
         runTask(prefs->setString(QStringLiteral("app_language"), QStringLiteral("en")));
         runTask(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
@@ -38,6 +41,8 @@ struct ScriptedApp {
         scope.override<SessionSource>(std::move(source));
         scope.override<SystemColorScheme>(std::make_unique<SystemColorScheme>());
         scope.override<ConnectionNotifier>(&connection.start());
+        if (prepare)
+            prepare(scope, scope.get<PreferenceStore>());
         AppScope::setCurrent(&scope);
         runTask(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
     }

@@ -406,6 +406,14 @@ private slots:
         QCOMPARE(item(*view, "speedChart")->property("maxY").toDouble(), 52.0);
     }
 
+    void chartTakesPlainArraysAsWell() {
+        auto view = show(R"(
+    SpeedChart { objectName: "chart"; width: 360; height: 90; download: [1, 2, 40]; upload: [0.5, 0.5, 1] })");
+        QVERIFY(view);
+        QCOMPARE(item(*view, "chart")->property("sampleCount").toInt(), 3);
+        QCOMPARE(item(*view, "chart")->property("maxY").toDouble(), 52.0);
+    }
+
     void chartTooltipListsTheNearestSamples() {
         auto view = show(R"(
     ConnectionStats { objectName: "stats"; x: 10; y: 20; width: 400; stats: page.stats })");

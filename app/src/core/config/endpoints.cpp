@@ -24,14 +24,17 @@ Endpoints Endpoints::production() {
     e.ipEchoFallbackUrl = QUrl(QStringLiteral("https://api.my-ip.io/ip.json"));
     e.ipInfoPrimaryUrl = QUrl(QStringLiteral("https://ipinfo.io/json"));
     e.ipInfoFallbackUrl = QUrl(QStringLiteral("https://api.ipapi.is/?q=&fields=ip,country,city,asn"));
+    e.ipEchoLeakTestUrl = QUrl(QStringLiteral("https://api.my-ip.io/v2/ip.json"));
     e.connectivityUrl = QUrl(QStringLiteral("http://connectivitycheck.gstatic.com/generate_204"));
     e.probeHost = QStringLiteral("cloudflare.com");
     e.probeTcpHost = QStringLiteral("1.1.1.1");
     e.probeTcpPort = 443;
     e.traceUrl = QUrl(QStringLiteral("https://cloudflare.com/cdn-cgi/trace"));
-    e.dohUrl = QUrl(QStringLiteral("https://cloudflare-dns.com/dns-query"));
-    e.ipv6EchoUrl = QUrl(QStringLiteral("https://api64.ipify.org?format=json"));
+    e.dohUrl = QUrl(QStringLiteral("https://dns.google/resolve"));
+    e.ipv6EchoUrl = QUrl(QStringLiteral("https://api6.ipify.org"));
+    e.ipv6EchoFallbackUrl = QUrl(QStringLiteral("https://v6.ident.me"));
     e.speedTestUrl = QUrl(QStringLiteral("https://speed.cloudflare.com/"));
+    e.webrtcTestUrl = QUrl(QStringLiteral("https://qorvane.app/webrtc"));
     e.mapTilesUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
     e.storePageUrl = QUrl(QStringLiteral("https://qorvane.app/download"));
     e.siteUrl = QUrl(QStringLiteral("https://qorvane.app"));
@@ -61,6 +64,7 @@ Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
     url("QORVANE_IPECHO_FALLBACK_URL", e.ipEchoFallbackUrl);
     url("QORVANE_IPINFO_URL", e.ipInfoPrimaryUrl);
     url("QORVANE_IPINFO_FALLBACK_URL", e.ipInfoFallbackUrl);
+    url("QORVANE_IPECHO_LEAK_URL", e.ipEchoLeakTestUrl);
     url("QORVANE_CONNECTIVITY_URL", e.connectivityUrl);
     text("QORVANE_PROBE_HOST", e.probeHost);
     text("QORVANE_PROBE_TCP_HOST", e.probeTcpHost);
@@ -70,7 +74,9 @@ Endpoints Endpoints::fromEnvironment(const QProcessEnvironment &env) {
     url("QORVANE_TRACE_URL", e.traceUrl);
     url("QORVANE_DOH_URL", e.dohUrl);
     url("QORVANE_IPV6_URL", e.ipv6EchoUrl);
+    url("QORVANE_IPV6_FALLBACK_URL", e.ipv6EchoFallbackUrl);
     url("QORVANE_SPEEDTEST_URL", e.speedTestUrl);
+    url("QORVANE_WEBRTC_URL", e.webrtcTestUrl);
     text("QORVANE_TILES_URL", e.mapTilesUrl);
     url("QORVANE_STORE_URL", e.storePageUrl);
     url("QORVANE_SITE_URL", e.siteUrl);

@@ -20,14 +20,17 @@ struct Endpoints {
     QUrl ipEchoFallbackUrl;     // QORVANE_IPECHO_FALLBACK_URL: lookup 2 (JSON, "/ip.json")
     QUrl ipInfoPrimaryUrl;      // QORVANE_IPINFO_URL: lookup 3 (JSON, "/json")
     QUrl ipInfoFallbackUrl;     // QORVANE_IPINFO_FALLBACK_URL: lookup 4 (JSON, selectable fields)
+    QUrl ipEchoLeakTestUrl;     // QORVANE_IPECHO_LEAK_URL: the leak test's third lookup (JSON, "/v2/ip.json")
     QUrl connectivityUrl;       // QORVANE_CONNECTIVITY_URL: plain-HTTP check answering 204
     QString probeHost;          // QORVANE_PROBE_HOST: name looked up by the network probe
     QString probeTcpHost;       // QORVANE_PROBE_TCP_HOST: host of the direct TCP probe
     int probeTcpPort = 443;     // QORVANE_PROBE_TCP_PORT
     QUrl traceUrl;              // QORVANE_TRACE_URL: latency and health check
-    QUrl dohUrl;                // QORVANE_DOH_URL
-    QUrl ipv6EchoUrl;           // QORVANE_IPV6_URL
-    QUrl speedTestUrl;          // QORVANE_SPEEDTEST_URL
+    QUrl dohUrl;                // QORVANE_DOH_URL: DNS-over-HTTPS JSON resolver ("/resolve?name=&type=")
+    QUrl ipv6EchoUrl;           // QORVANE_IPV6_URL: IPv6-only echo 1, the address as plain text
+    QUrl ipv6EchoFallbackUrl;   // QORVANE_IPV6_FALLBACK_URL: IPv6-only echo 2, asked when 1 gave none
+    QUrl speedTestUrl;          // QORVANE_SPEEDTEST_URL: base of "__down" and "__up"
+    QUrl webrtcTestUrl;         // QORVANE_WEBRTC_URL: the WebRTC leak-test page, opened in the browser
     QString mapTilesUrl;        // QORVANE_TILES_URL: template with {z}/{x}/{y}
     QUrl storePageUrl;          // QORVANE_STORE_URL
     QUrl siteUrl;               // QORVANE_SITE_URL: the service's web site (its /terms and /privacy pages)

@@ -98,3 +98,28 @@ QVariantList UsageChart::ringSections(const QList<double> &percentages) {
     }
     return sections;
 }
+
+namespace {
+QList<double> numbersOf(const QVariantList &values) {
+    QList<double> numbers;
+    numbers.reserve(values.size());
+    for (const QVariant &v : values)
+        numbers.append(v.toDouble());
+    return numbers;
+}
+} // namespace
+
+double UsageChart::peakOf(const QVariantList &values) {
+    return peak(numbersOf(values));
+}
+
+QVariantList UsageChart::axisMarksOf(double top) {
+    QVariantList marks;
+    for (double v : axisMarks(top))
+        marks.append(v);
+    return marks;
+}
+
+QVariantList UsageChart::ringSectionsOf(const QVariantList &percentages) {
+    return ringSections(numbersOf(percentages));
+}

@@ -16,7 +16,9 @@ public:
     static constexpr int kMaxServers = 6;
 
     // The largest value; 0 for none.
-    Q_INVOKABLE static double peak(const QList<double> &values);
+    static double peak(const QList<double> &values);
+    // The same for QML's lists of numbers.
+    Q_INVOKABLE static double peakOf(const QVariantList &values);
     // Top of the value axis: peak × 1.3 from a peak of 0.1 up, else 1.
     Q_INVOKABLE static double axisMax(double peak);
     // 12 below 15 bars, else 6.
@@ -27,7 +29,8 @@ public:
     // Red above 0.8 of the peak, orange above 0.5, else green; green for a peak of 0.
     Q_INVOKABLE static QColor barColor(double value, double peak);
     // The value marks of the axis, from 0 to `top`, in one-decimal steps that read well.
-    Q_INVOKABLE static QList<double> axisMarks(double top);
+    static QList<double> axisMarks(double top);
+    Q_INVOKABLE static QVariantList axisMarksOf(double top);
     // Red from 90 %, orange from 80 %, else green.
     Q_INVOKABLE static QColor forecastColor(double usedPercent);
     // "warning", "info" or "insights" (the icon of the level).
@@ -38,5 +41,6 @@ public:
     // The sections of the ring for the first six shares: {start, sweep} in degrees, clockwise from
     // the top, in proportion to the shares. Shares that add up to nothing (or are negative) give
     // no sections: an empty ring.
-    Q_INVOKABLE static QVariantList ringSections(const QList<double> &percentages);
+    static QVariantList ringSections(const QList<double> &percentages);
+    Q_INVOKABLE static QVariantList ringSectionsOf(const QVariantList &percentages);
 };

@@ -5,6 +5,7 @@
 #include "shared/widgets/window_sight.h"
 
 #include <QFontMetricsF>
+#include <QJSValue>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,6 +31,17 @@ QList<double> toDoubles(const QList<qreal> &values) {
     return QList<double>(values.begin(), values.end());
 }
 
+QList<qreal> seriesOf(QVariant value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    if (value.metaType() == QMetaType::fromType<QList<qreal>>())
+        return value.value<QList<qreal>>();
+    QList<qreal> series;
+    for (const QVariant &element : value.toList())
+        series.append(element.toDouble());
+    return series;
+}
+
 } // namespace
 
 SpeedChart::SpeedChart(QQuickItem *parent)
@@ -48,6 +60,14 @@ void SpeedChart::setDownload(const QList<qreal> &series) {
     m_fromMaxY = shownMaxY();
     m_download = series;
     dataArrived();
+}
+
+void SpeedChart::setDownloadValue(const QVariant &series) {
+    setDownload(seriesOf(series));
+}
+
+void SpeedChart::setUploadValue(const QVariant &series) {
+    setUpload(seriesOf(series));
 }
 
 void SpeedChart::setUpload(const QList<qreal> &series) {

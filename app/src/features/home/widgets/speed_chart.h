@@ -17,8 +17,9 @@ class WindowSight;
 class SpeedChart : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QList<qreal> download READ download WRITE setDownload NOTIFY dataChanged)
-    Q_PROPERTY(QList<qreal> upload READ upload WRITE setUpload NOTIFY dataChanged)
+    // Series as StatsState gives them (a list of numbers) or as a plain JS array.
+    Q_PROPERTY(QVariant download READ downloadValue WRITE setDownloadValue NOTIFY dataChanged)
+    Q_PROPERTY(QVariant upload READ uploadValue WRITE setUploadValue NOTIFY dataChanged)
     Q_PROPERTY(QColor labelColor MEMBER m_labelColor WRITE setLabelColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor cardColor MEMBER m_cardColor WRITE setCardColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor surfaceColor MEMBER m_surfaceColor WRITE setSurfaceColor NOTIFY colorsChanged)
@@ -45,6 +46,10 @@ public:
     void setDownload(const QList<qreal> &series);
     QList<qreal> upload() const { return m_upload; }
     void setUpload(const QList<qreal> &series);
+    QVariant downloadValue() const { return QVariant::fromValue(m_download); }
+    void setDownloadValue(const QVariant &series);
+    QVariant uploadValue() const { return QVariant::fromValue(m_upload); }
+    void setUploadValue(const QVariant &series);
     void setLabelColor(const QColor &colour);
     void setCardColor(const QColor &colour);
     void setSurfaceColor(const QColor &colour);
