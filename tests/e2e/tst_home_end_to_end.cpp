@@ -10,6 +10,7 @@
 #include "data/services/storage_keys.h"
 #include "features/connection/connection_notifier.h"
 #include "features/connection/network_probes.h"
+#include "features/connection/reconnect_handler.h"
 #include "features/home/providers/home_controller.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "frame/app_main.h"
@@ -118,7 +119,8 @@ private slots:
     void cleanupTestCase() {
         if (state() != VpnConnectionState::Disconnected) {
             connection().disconnectVpn();
-            QTest::qWaitFor([&] { return state() == VpnConnectionState::Disconnected; }, 10000);
+            if (!QTest::qWaitFor([&] { return state() == VpnConnectionState::Disconnected; }, 10000))
+                qWarning("the connection was still up when the test ended");
         }
         QTest::qWait(300);
         m_view.reset();
