@@ -60,6 +60,7 @@
 #include "wiring/auth_session_source.h"
 #include "wiring/catalogue_connection.h"
 #include "wiring/data_servers_backend.h"
+#include "wiring/follow_owner.h"
 
 #include <QPointer>
 
@@ -275,27 +276,6 @@ std::unique_ptr<AccountNotifier> AccountNotifier::provide(AppScope &scope) {
 // Support: the ticket list loads as soon as something first reads it while someone is signed in;
 // each ticket's thread loads at its first opening. Both go through the sign-in client, whose
 // session names the person, and both forget what they hold when the person changes.
-
-namespace {
-
-// Calls `follow` with the signed-in person's key (none once signed out) now and on every settled
-// change of the sign-in; the states in between (checking, signing in) change nothing.
-template <typename Follower> void followOwner(AuthNotifier &auth, Follower *follower) {
-    QPointer<AuthNotifier> authRef(&auth);
-    const auto follow = [follower, authRef] {
-        if (!authRef)
-            return;
-        const AuthState &state = authRef->state();
-        if (state.status == AuthStatus::Authenticated && state.user)
-            follower->ownerChanged(state.user->id + QLatin1Char('\n') + state.user->email);
-        else if (state.status == AuthStatus::Unauthenticated)
-            follower->ownerChanged(std::nullopt);
-    };
-    QObject::connect(&auth, &AuthNotifier::changed, follower, follow);
-    follow();
-}
-
-} // namespace
 
 std::unique_ptr<SupportNotifier> SupportNotifier::provide(AppScope &scope) {
     auto support = std::make_unique<SupportNotifier>(scope.get<SignInClient>(), scope.clock());
