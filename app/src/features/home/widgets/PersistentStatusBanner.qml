@@ -81,6 +81,8 @@ Item {
         Item {
             id: chevron
             objectName: "stripChevron"
+            // No strip, no target: nothing to name or reach while disconnected.
+            visible: root.look.visible
             width: 16 + 16
             height: 16 + 16
             anchors.verticalCenter: parent.verticalCenter
