@@ -31,6 +31,7 @@
 #include "features/connection/stats_connection_monitor.h"
 #include "features/connection/stats_notifier.h"
 #include "features/connection/stats_tracker.h"
+#include "features/connection/streaming_mode_notifier.h"
 #include "features/connection/trace_latency_probe.h"
 #include "features/diagnostics/providers/diagnostics_controller.h"
 #include "features/diagnostics/providers/leak_screen_controllers.h"
@@ -40,6 +41,7 @@
 #include "features/home/providers/home_controller.h"
 #include "features/home/providers/rating_sheet_controller.h"
 #include "features/home/providers/xray_download_controller.h"
+#include "features/home/utils/narrative_script.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
@@ -136,6 +138,14 @@ std::unique_ptr<ConnectionNotifier> ConnectionNotifier::provide(AppScope &scope)
                      [n = notifier.get()] { n->clearCachedLinks(); });
     return notifier;
 }
+
+std::unique_ptr<StreamingModeNotifier> StreamingModeNotifier::provide(AppScope &scope) {
+    return std::make_unique<StreamingModeNotifier>(
+        scope.get<ConnectionNotifier>(), scope.get<ServersNotifier>(), scope.get<PreferenceStore>());
+}
+
+NarrativeScript::NarrativeScript(QObject *parent)
+    : NarrativeScript(AppScope::current()->clock(), AppScope::current()->get<Haptics>(), parent) {}
 
 // The diagnostics read the connection through this.
 namespace {

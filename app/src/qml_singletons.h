@@ -22,11 +22,16 @@
 #include "features/auth/widgets/auth_palette.h"
 #include "features/connection/connection_notifier.h"
 #include "features/connection/stats_notifier.h"
+#include "features/connection/streaming_mode_notifier.h"
 #include "features/diagnostics/providers/leak_test_notifier.h"
 #include "features/diagnostics/providers/speed_test_notifier.h"
 #include "features/home/providers/dashboard_mode_notifier.h"
+#include "features/home/utils/background_glow.h"
+#include "features/home/utils/banner_rules.h"
 #include "features/home/utils/connection_quality_rules.h"
+#include "features/home/utils/gesture_hint.h"
 #include "features/home/utils/home_status.h"
+#include "features/home/utils/simple_dashboard_rules.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
@@ -34,9 +39,13 @@
 #include "features/onboarding/widgets/onboarding_art.h"
 #include "features/servers/models/server_list_model.h"
 #include "features/servers/providers/favorites_notifier.h"
+#include "features/servers/providers/server_map_config.h"
 #include "features/servers/providers/server_ping_notifier.h"
 #include "features/servers/providers/server_recommendation_notifier.h"
+#include "features/servers/providers/server_tab.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "features/servers/utils/map_screen_layout.h"
+#include "features/servers/utils/server_tile_style.h"
 #include "features/servers/widgets/server_load.h"
 #include "features/settings/providers/changelog.h"
 #include "features/settings/providers/debug_log_view.h"
@@ -135,6 +144,17 @@ public:
     }
 };
 
+struct StreamingModeSingleton {
+    Q_GADGET
+    QML_FOREIGN(StreamingModeNotifier)
+    QML_NAMED_ELEMENT(StreamingMode)
+    QML_SINGLETON
+public:
+    static StreamingModeNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<StreamingModeNotifier>();
+    }
+};
+
 struct StatsSingleton {
     Q_GADGET
     QML_FOREIGN(StatsNotifier)
@@ -202,6 +222,38 @@ struct ServerListModelSingleton {
     QML_SINGLETON
 public:
     static ServerListModel *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerListModel>(); }
+};
+
+struct ServerTabSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerTab)
+    QML_NAMED_ELEMENT(ServerTab)
+    QML_SINGLETON
+public:
+    static ServerTab *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerTab>(); }
+};
+
+struct MapScreenLayoutSingleton {
+    Q_GADGET
+    QML_FOREIGN(MapScreenLayout)
+    QML_NAMED_ELEMENT(MapScreenLayout)
+    QML_SINGLETON
+};
+
+struct ServerMapConfigSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerMapConfig)
+    QML_NAMED_ELEMENT(ServerMapConfig)
+    QML_SINGLETON
+public:
+    static ServerMapConfig *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerMapConfig>(); }
+};
+
+struct ServerTileStyleSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerTileStyle)
+    QML_NAMED_ELEMENT(ServerTileStyle)
+    QML_SINGLETON
 };
 
 struct ServersSingleton {
@@ -697,6 +749,36 @@ struct HomeStatusSingleton {
     QML_SINGLETON
 public:
     static HomeStatus *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<HomeStatus>(); }
+};
+
+struct SimpleDashboardRulesSingleton {
+    Q_GADGET
+    QML_FOREIGN(SimpleDashboardRules)
+    QML_NAMED_ELEMENT(SimpleDashboardRules)
+    QML_SINGLETON
+};
+
+struct BannerRulesSingleton {
+    Q_GADGET
+    QML_FOREIGN(BannerRules)
+    QML_NAMED_ELEMENT(BannerRules)
+    QML_SINGLETON
+};
+
+struct BackgroundGlowSingleton {
+    Q_GADGET
+    QML_FOREIGN(BackgroundGlow)
+    QML_NAMED_ELEMENT(BackgroundGlow)
+    QML_SINGLETON
+};
+
+struct GestureHintSingleton {
+    Q_GADGET
+    QML_FOREIGN(GestureHint)
+    QML_NAMED_ELEMENT(GestureHint)
+    QML_SINGLETON
+public:
+    static GestureHint *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<GestureHint>(); }
 };
 
 struct ConnectionQualityRulesSingleton {
