@@ -31,11 +31,13 @@
 #include "features/connection/stats_connection_monitor.h"
 #include "features/connection/stats_notifier.h"
 #include "features/connection/stats_tracker.h"
+#include "features/connection/streaming_mode_notifier.h"
 #include "features/connection/trace_latency_probe.h"
 #include "features/diagnostics/providers/diagnostics_controller.h"
 #include "features/diagnostics/providers/leak_screen_controllers.h"
 #include "features/diagnostics/providers/leak_test_notifier.h"
 #include "features/diagnostics/providers/speed_test_notifier.h"
+#include "features/home/utils/narrative_script.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
@@ -52,6 +54,7 @@
 #include "platform/google/loopback_google_sign_in.h"
 #include "platform/unavailable_local_authenticator.h"
 #include "shared/providers/connection_reader.h"
+#include "shared/services/haptics.h"
 #include "shared/services/kill_switch.h"
 #include "shared/services/link_opener.h"
 #include "wiring/auth_session_source.h"
@@ -127,6 +130,14 @@ std::unique_ptr<ConnectionNotifier> ConnectionNotifier::provide(AppScope &scope)
                      [n = notifier.get()] { n->clearCachedLinks(); });
     return notifier;
 }
+
+std::unique_ptr<StreamingModeNotifier> StreamingModeNotifier::provide(AppScope &scope) {
+    return std::make_unique<StreamingModeNotifier>(
+        scope.get<ConnectionNotifier>(), scope.get<ServersNotifier>(), scope.get<PreferenceStore>());
+}
+
+NarrativeScript::NarrativeScript(QObject *parent)
+    : NarrativeScript(AppScope::current()->clock(), AppScope::current()->get<Haptics>(), parent) {}
 
 // The diagnostics read the connection through this.
 namespace {
