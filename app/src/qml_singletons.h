@@ -25,6 +25,7 @@
 #include "features/connection/streaming_mode_notifier.h"
 #include "features/diagnostics/providers/leak_test_notifier.h"
 #include "features/diagnostics/providers/speed_test_notifier.h"
+#include "features/home/providers/dashboard_mode_notifier.h"
 #include "features/home/utils/background_glow.h"
 #include "features/home/utils/banner_rules.h"
 #include "features/home/utils/connection_quality_rules.h"
@@ -38,9 +39,13 @@
 #include "features/onboarding/widgets/onboarding_art.h"
 #include "features/servers/models/server_list_model.h"
 #include "features/servers/providers/favorites_notifier.h"
+#include "features/servers/providers/server_map_config.h"
 #include "features/servers/providers/server_ping_notifier.h"
 #include "features/servers/providers/server_recommendation_notifier.h"
+#include "features/servers/providers/server_tab.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "features/servers/utils/map_screen_layout.h"
+#include "features/servers/utils/server_tile_style.h"
 #include "features/servers/widgets/server_load.h"
 #include "features/settings/providers/changelog.h"
 #include "features/settings/providers/debug_log_view.h"
@@ -76,6 +81,7 @@
 #include "shared/services/link_opener.h"
 #include "shared/services/share_service.h"
 #include "shared/services/snackbar_queue.h"
+#include "shared/services/tutorial_target_registry.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -216,6 +222,38 @@ struct ServerListModelSingleton {
     QML_SINGLETON
 public:
     static ServerListModel *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerListModel>(); }
+};
+
+struct ServerTabSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerTab)
+    QML_NAMED_ELEMENT(ServerTab)
+    QML_SINGLETON
+public:
+    static ServerTab *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerTab>(); }
+};
+
+struct MapScreenLayoutSingleton {
+    Q_GADGET
+    QML_FOREIGN(MapScreenLayout)
+    QML_NAMED_ELEMENT(MapScreenLayout)
+    QML_SINGLETON
+};
+
+struct ServerMapConfigSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerMapConfig)
+    QML_NAMED_ELEMENT(ServerMapConfig)
+    QML_SINGLETON
+public:
+    static ServerMapConfig *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerMapConfig>(); }
+};
+
+struct ServerTileStyleSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerTileStyle)
+    QML_NAMED_ELEMENT(ServerTileStyle)
+    QML_SINGLETON
 };
 
 struct ServersSingleton {
@@ -680,6 +718,28 @@ struct LeakTestsSingleton {
     QML_SINGLETON
 public:
     static LeakTestNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<LeakTestNotifier>(); }
+};
+
+struct DashboardModeNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(DashboardModeNotifier)
+    QML_NAMED_ELEMENT(DashboardModeNotifier)
+    QML_SINGLETON
+public:
+    static DashboardModeNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<DashboardModeNotifier>();
+    }
+};
+
+struct TutorialTargetRegistrySingleton {
+    Q_GADGET
+    QML_FOREIGN(TutorialTargetRegistry)
+    QML_NAMED_ELEMENT(TutorialTargetRegistry)
+    QML_SINGLETON
+public:
+    static TutorialTargetRegistry *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<TutorialTargetRegistry>();
+    }
 };
 
 struct HomeStatusSingleton {

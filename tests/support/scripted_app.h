@@ -4,10 +4,12 @@
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/preference_store.h"
+#include "features/servers/providers/servers_notifier.h"
 #include "frame/app_main.h"
 #include "frame/router/router.h"
 #include "support/app_view.h"
 #include "support/connection_test_fixture.h"
+#include "support/home_first_run.h"
 #include "support/scripted_session_source.h"
 #include "support/test_support.h"
 
@@ -32,6 +34,7 @@ struct ScriptedApp {
         auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
         runTask(prefs->setString(QStringLiteral("app_language"), QStringLiteral("en")));
         runTask(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
+        plantHomeFirstRunSeen(*prefs);
         scope.override<PreferenceStore>(std::move(prefs));
         auto endpoints = std::make_unique<Endpoints>(Endpoints::fromEnvironment());
         endpoints->appSocket = dir.filePath(QStringLiteral("app.sock"));
@@ -48,6 +51,11 @@ struct ScriptedApp {
     }
     ~ScriptedApp() {
         session->driveCheckEnd();
+        // A page that showed the catalogue started its fetch; its retries against the closed ports
+        // must end before the scope (and the HTTP client they resume into) goes.
+        if (scope.has<ServersNotifier>() &&
+            !QTest::qWaitFor([&] { return !scope.get<ServersNotifier>().state().isLoading(); }, 10000))
+            qWarning("the server list was still loading when the test ended");
         QTest::qWait(5);
         view.reset();
         AppScope::setCurrent(nullptr);
