@@ -122,6 +122,30 @@ private slots:
         AppScope::setCurrent(nullptr);
     }
 
+    // The dashboard rides in the swipe detector: a slow drag moves it with the finger, at most
+    // 20 px, decides nothing, and the dashboard goes home on release.
+    void dragMovesTheSimpleDashboardWithTheFinger() {
+        QTRY_VERIFY_WITH_TIMEOUT(simpleButton() != nullptr, 5000);
+        QQuickItem *dashboard = findShown(QStringLiteral("simpleDashboard"));
+        QVERIFY(dashboard);
+        QVERIFY(find(QStringLiteral("swipeContent"))->isAncestorOf(dashboard));
+        QTest::qWait(400);
+        const qreal rest = dashboard->mapToScene(QPointF(0, 0)).y();
+        const QPoint start = dashboard->mapToScene(QPointF(dashboard->width() / 2, 40)).toPoint();
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 8; ++step) {
+            QTest::mouseMove(m_view.get(), start + QPoint(0, step * 8));
+            QTest::qWait(40);
+        }
+        const qreal moved = dashboard->mapToScene(QPointF(0, 0)).y() - rest;
+        QTest::qWait(300); // still, so the release is no fling
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, start + QPoint(0, 64));
+        QVERIFY2(moved > 5 && moved <= 20, qPrintable(QString::number(moved)));
+        QTRY_COMPARE(dashboard->mapToScene(QPointF(0, 0)).y(), rest);
+        QCOMPARE(state(), VpnConnectionState::Disconnected);
+        QVERIFY(!findShown(QStringLiteral("confirmDisconnectConfirm")));
+    }
+
     void tapConnectsFromTheSimpleLayout() {
         QTRY_VERIFY_WITH_TIMEOUT(simpleButton() != nullptr, 5000);
         QTest::qWait(400);
