@@ -183,6 +183,8 @@ int runPage(bool simple, bool connected) {
     auto endpoints = bench::closedEndpoints(dir.filePath(QStringLiteral("app.sock")));
     endpoints->backendBaseUrl = QUrl(backend.url());
     endpoints->engineSocket = engine.socket();
+    endpoints->ipEchoUrl = QUrl(backend.url(QStringLiteral("/public/ipecho?format=json")));
+    endpoints->ipEchoFallbackUrl = QUrl(backend.url(QStringLiteral("/public/ip.json")));
     endpoints->traceUrl = QUrl(backend.url(QStringLiteral("/cdn-cgi/trace")));
     endpoints->ipInfoPrimaryUrl = QUrl(backend.url(QStringLiteral("/public/ipinfo")));
     endpoints->ipInfoFallbackUrl = QUrl(backend.url(QStringLiteral("/public/ipapi")));

@@ -57,9 +57,12 @@ Item {
     // qmllint enable
 
     // Waves repeat while connecting, connected or disconnecting and rest where they are otherwise;
-    // both clocks hold still while nobody can see the page, or nothing draws them.
+    // both clocks hold still while nobody can see the page, or nothing draws them. The background
+    // shows no waves while connected (2), so there the clock rests too instead of waking the
+    // window on every frame for a value nobody draws.
+    onConnectionStateChanged: followWaves()
     function followWaves() {
-        if (home.wavesRunning && sight.seen) {
+        if (home.wavesRunning && sight.seen && screen.connectionState !== 2) {
             if (waveClock.paused)
                 waveClock.resume()
             else if (!waveClock.running)
