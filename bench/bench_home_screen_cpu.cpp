@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "core/config/endpoints.h"
 #include "core/scope/app_scope.h"
+#include "cpu_meter.h"
 #include "data/services/memory_secure_store.h"
 #include "data/services/preference_store.h"
 #include "data/services/prefs.h"
@@ -34,8 +35,6 @@
 #include <cstdio>
 #include <functional>
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr int kSettleMs = 3000;
@@ -45,34 +44,8 @@ int measureMs() {
     return (seconds > 0 ? seconds : 20) * 1000;
 }
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct Phase {
-    const char *name;
-    std::function<void()> prepare;
-};
-
-// Each phase prepares the window, lets it settle, then prints "cpu-<name> <percent>".
-void runPhases(std::vector<Phase> phases, std::size_t index = 0) {
-    if (index >= phases.size()) {
-        QCoreApplication::quit();
-        return;
-    }
-    phases[index].prepare();
-    QTimer::singleShot(kSettleMs, qApp, [phases, index] {
-        const double start = cpuSeconds();
-        const int window = measureMs();
-        QTimer::singleShot(window, qApp, [phases, index, start, window] {
-            std::printf("cpu-%s %.3f\n", phases[index].name, (cpuSeconds() - start) * 100000.0 / window);
-            std::fflush(stdout);
-            runPhases(phases, index + 1);
-        });
-    });
+bench::CpuWindow cpuWindow() {
+    return {kSettleMs, measureMs()};
 }
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs) {
@@ -158,7 +131,7 @@ int runBare() {
         return 1;
     view->show();
     QQuickView *v = view.get();
-    runPhases({{"shown", [] {}}, {"minimised", [v] { v->showMinimized(); }}});
+    bench::runPhases({{"shown", [] {}}, {"minimised", [v] { v->showMinimized(); }}}, cpuWindow());
     return QCoreApplication::exec();
 }
 
@@ -225,7 +198,8 @@ int runPage(bool simple, bool connected) {
         if (!listed) {
             std::fprintf(stderr, "the home page was not reached\n");
         } else {
-            runPhases({{"shown", [] {}}, {"minimised", [view] { view->showMinimized(); }}});
+            bench::runPhases({{"shown", [] {}}, {"minimised", [view] { view->showMinimized(); }}},
+                             cpuWindow());
             rc = QCoreApplication::exec();
         }
         if (connection.status().state != VpnConnectionState::Disconnected) {
@@ -238,20 +212,7 @@ int runPage(bool simple, bool connected) {
 }
 
 QMap<QString, double> childFigures(const QStringList &arguments) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    QMap<QString, double> figures;
-    if (!child.waitForFinished(4 * measureMs() + 120000) || child.exitCode() != 0)
-        return figures;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("cpu-"))
-            figures.insert(QString::fromLatin1(line.mid(4, line.indexOf(' ') - 4)),
-                           line.mid(line.indexOf(' ') + 1).toDouble());
-    return figures;
+    return bench::childFigures(arguments, bench::softwareRenderer, 4 * measureMs() + 120000);
 }
 
 } // namespace
