@@ -31,11 +31,13 @@
 #include "features/connection/stats_connection_monitor.h"
 #include "features/connection/stats_notifier.h"
 #include "features/connection/stats_tracker.h"
+#include "features/connection/streaming_mode_notifier.h"
 #include "features/connection/trace_latency_probe.h"
 #include "features/diagnostics/providers/diagnostics_controller.h"
 #include "features/diagnostics/providers/leak_screen_controllers.h"
 #include "features/diagnostics/providers/leak_test_notifier.h"
 #include "features/diagnostics/providers/speed_test_notifier.h"
+#include "features/home/utils/narrative_script.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
@@ -64,6 +66,7 @@
 #include "wiring/auth_session_source.h"
 #include "wiring/catalogue_connection.h"
 #include "wiring/data_servers_backend.h"
+#include "wiring/follow_owner.h"
 
 #include <QPointer>
 
@@ -133,6 +136,14 @@ std::unique_ptr<ConnectionNotifier> ConnectionNotifier::provide(AppScope &scope)
                      [n = notifier.get()] { n->clearCachedLinks(); });
     return notifier;
 }
+
+std::unique_ptr<StreamingModeNotifier> StreamingModeNotifier::provide(AppScope &scope) {
+    return std::make_unique<StreamingModeNotifier>(
+        scope.get<ConnectionNotifier>(), scope.get<ServersNotifier>(), scope.get<PreferenceStore>());
+}
+
+NarrativeScript::NarrativeScript(QObject *parent)
+    : NarrativeScript(AppScope::current()->clock(), AppScope::current()->get<Haptics>(), parent) {}
 
 // The diagnostics read the connection through this.
 namespace {
@@ -291,27 +302,6 @@ std::unique_ptr<AccountNotifier> AccountNotifier::provide(AppScope &scope) {
 // Support: the ticket list loads as soon as something first reads it while someone is signed in;
 // each ticket's thread loads at its first opening. Both go through the sign-in client, whose
 // session names the person, and both forget what they hold when the person changes.
-
-namespace {
-
-// Calls `follow` with the signed-in person's key (none once signed out) now and on every settled
-// change of the sign-in; the states in between (checking, signing in) change nothing.
-template <typename Follower> void followOwner(AuthNotifier &auth, Follower *follower) {
-    QPointer<AuthNotifier> authRef(&auth);
-    const auto follow = [follower, authRef] {
-        if (!authRef)
-            return;
-        const AuthState &state = authRef->state();
-        if (state.status == AuthStatus::Authenticated && state.user)
-            follower->ownerChanged(state.user->id + QLatin1Char('\n') + state.user->email);
-        else if (state.status == AuthStatus::Unauthenticated)
-            follower->ownerChanged(std::nullopt);
-    };
-    QObject::connect(&auth, &AuthNotifier::changed, follower, follow);
-    follow();
-}
-
-} // namespace
 
 std::unique_ptr<SupportNotifier> SupportNotifier::provide(AppScope &scope) {
     auto support = std::make_unique<SupportNotifier>(scope.get<SignInClient>(), scope.clock());

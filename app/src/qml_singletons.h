@@ -22,10 +22,15 @@
 #include "features/auth/widgets/auth_palette.h"
 #include "features/connection/connection_notifier.h"
 #include "features/connection/stats_notifier.h"
+#include "features/connection/streaming_mode_notifier.h"
 #include "features/diagnostics/providers/leak_test_notifier.h"
 #include "features/diagnostics/providers/speed_test_notifier.h"
+#include "features/home/utils/background_glow.h"
+#include "features/home/utils/banner_rules.h"
 #include "features/home/utils/connection_quality_rules.h"
+#include "features/home/utils/gesture_hint.h"
 #include "features/home/utils/home_status.h"
+#include "features/home/utils/simple_dashboard_rules.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/introduction_notifier.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
@@ -131,6 +136,17 @@ struct ConnectionSingleton {
 public:
     static ConnectionNotifier *create(QQmlEngine *, QJSEngine *) {
         return scopeSingleton<ConnectionNotifier>();
+    }
+};
+
+struct StreamingModeSingleton {
+    Q_GADGET
+    QML_FOREIGN(StreamingModeNotifier)
+    QML_NAMED_ELEMENT(StreamingMode)
+    QML_SINGLETON
+public:
+    static StreamingModeNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<StreamingModeNotifier>();
     }
 };
 
@@ -681,6 +697,36 @@ struct HomeStatusSingleton {
     QML_SINGLETON
 public:
     static HomeStatus *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<HomeStatus>(); }
+};
+
+struct SimpleDashboardRulesSingleton {
+    Q_GADGET
+    QML_FOREIGN(SimpleDashboardRules)
+    QML_NAMED_ELEMENT(SimpleDashboardRules)
+    QML_SINGLETON
+};
+
+struct BannerRulesSingleton {
+    Q_GADGET
+    QML_FOREIGN(BannerRules)
+    QML_NAMED_ELEMENT(BannerRules)
+    QML_SINGLETON
+};
+
+struct BackgroundGlowSingleton {
+    Q_GADGET
+    QML_FOREIGN(BackgroundGlow)
+    QML_NAMED_ELEMENT(BackgroundGlow)
+    QML_SINGLETON
+};
+
+struct GestureHintSingleton {
+    Q_GADGET
+    QML_FOREIGN(GestureHint)
+    QML_NAMED_ELEMENT(GestureHint)
+    QML_SINGLETON
+public:
+    static GestureHint *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<GestureHint>(); }
 };
 
 struct ConnectionQualityRulesSingleton {

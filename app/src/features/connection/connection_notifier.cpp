@@ -424,6 +424,24 @@ QCoro::Task<> ConnectionNotifier::switchTo(ServerModel server, VpnProtocol proto
     co_await std::move(connecting);
 }
 
+QCoro::Task<> ConnectionNotifier::retry() {
+    // Taken before the disconnect, which forgets the selection.
+    const std::optional<ServerModel> server = m_status.selectedServer;
+    const VpnProtocol protocol = m_status.selectedProtocol;
+    if (server) {
+        auto again = switchTo(*server, protocol);
+        co_await std::move(again);
+        co_return;
+    }
+    QPointer<ConnectionNotifier> self(this);
+    auto leaving = disconnect(false);
+    co_await std::move(leaving);
+    if (!self)
+        co_return;
+    auto best = autoConnect();
+    co_await std::move(best);
+}
+
 QCoro::Task<> ConnectionNotifier::setXrayBinaryPath(QString path) {
     QCborMap args;
     args.insert(QStringLiteral("path"), path);
@@ -562,6 +580,10 @@ void ConnectionNotifier::switchToServer(const QString &serverId, const QString &
             return;
         }
     }
+}
+
+void ConnectionNotifier::retryConnection() {
+    spawn(retry(), kTag);
 }
 
 void ConnectionNotifier::setKillSwitchEnabled(bool enabled) {

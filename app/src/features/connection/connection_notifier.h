@@ -96,6 +96,9 @@ public:
     // Moves an active or chosen connection to `server` with `protocol`: both are taken before the
     // disconnect (which is not the person's, so reconnection stays armed), then connects.
     QCoro::Task<> switchTo(ServerModel server, VpnProtocol protocol);
+    // Tries the failed connection again: not the person's disconnect, then the same server and
+    // protocol (the best server when none was chosen).
+    QCoro::Task<> retry();
     // Hands a downloaded engine binary to the engine; every failure is ignored.
     QCoro::Task<> setXrayBinaryPath(QString path);
     QCoro::Task<bool> needsXrayDownload() { co_return false; }
@@ -111,6 +114,7 @@ public:
     Q_INVOKABLE void setKillSwitchEnabled(bool enabled);
     // The server of the catalogue with that id; an empty protocol keeps the selected one.
     Q_INVOKABLE void switchToServer(const QString &serverId, const QString &protocol = QString());
+    Q_INVOKABLE void retryConnection();
 
 signals:
     void changed();

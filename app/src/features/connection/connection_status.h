@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -40,6 +41,8 @@ struct ConnectionStatus {
     Q_PROPERTY(QString activeProtocol READ activeProtocolLabel CONSTANT)
     Q_PROPERTY(QString errorMessage READ errorMessageText CONSTANT)
     Q_PROPERTY(QString selectedServerId READ selectedServerId CONSTANT)
+    // The chosen server (a ServerModel), undefined when none.
+    Q_PROPERTY(QVariant selectedServer READ selectedServerValue CONSTANT)
     Q_PROPERTY(QString selectedProtocol READ selectedProtocolLabel CONSTANT)
     Q_PROPERTY(bool killSwitchEnabled MEMBER killSwitchEnabled CONSTANT)
     Q_PROPERTY(bool adBlockEnabled MEMBER adBlockEnabled CONSTANT)
@@ -87,6 +90,9 @@ public:
     QString activeProtocolLabel() const;
     QString errorMessageText() const { return errorMessage.value_or(QString()); }
     QString selectedServerId() const { return selectedServer ? selectedServer->id : QString(); }
+    QVariant selectedServerValue() const {
+        return selectedServer ? QVariant::fromValue(*selectedServer) : QVariant();
+    }
     QString selectedProtocolLabel() const;
     QStringList attemptedProtocolLabels() const;
     QString retryingProtocolLabel() const;

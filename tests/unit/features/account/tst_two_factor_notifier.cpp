@@ -225,7 +225,11 @@ private slots:
     void backupCheckThatTimesOutFallsBack() {
         ManualClock clock;
         Fixture f(clock, m_sim.baseUrl());
-        m_sim.script(kLoginVerify, BackendSim::Failure::delayed(1500));
+        // The answer starts and then stays silent: only the client's receive limit, on the
+        // manual clock, ends the check, and nothing arrives after it.
+        BackendSim::Failure silent;
+        silent.stallAfter = 0;
+        m_sim.script(kLoginVerify, silent);
         auto check = f.notifier.loginVerifyBackup(QStringLiteral("7KQ2-M9XD"));
         QVERIFY(QTest::qWaitFor([&] { return !m_sim.requests(kLoginVerify).isEmpty(); }, 5000));
         QCOMPARE(f.state().status, TwoFactorStatus::Loading);
@@ -233,8 +237,6 @@ private slots:
         QVERIFY(!runTask(std::move(check)));
         QCOMPARE(f.state().status, TwoFactorStatus::Idle);
         QCOMPARE(f.state().error, std::optional<QString>(QStringLiteral("Codigo de respaldo invalido.")));
-        // Let the late answer end the request before the client goes.
-        QTest::qWait(2000);
     }
 };
 

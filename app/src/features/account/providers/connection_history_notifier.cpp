@@ -3,7 +3,6 @@
 #include "core/async/clock.h"
 #include "core/async/spawn.h"
 #include "core/log/debug_log.h"
-#include "core/scope/app_scope.h"
 #include "data/services/sign_in_client.h"
 #include "features/account/providers/account_data.h"
 #include "features/account/providers/backend_reply.h"
@@ -123,12 +122,6 @@ ConnectionHistoryNotifier::ConnectionHistoryNotifier(SignInClient &client, Clock
 
 ConnectionHistoryNotifier::~ConnectionHistoryNotifier() = default;
 
-std::unique_ptr<ConnectionHistoryNotifier> ConnectionHistoryNotifier::provide(AppScope &scope) {
-    auto notifier = std::make_unique<ConnectionHistoryNotifier>(scope.get<SignInClient>(), scope.clock());
-    notifier->refresh();
-    return notifier;
-}
-
 void ConnectionHistoryNotifier::setState(const ConnectionHistoryState &next) {
     if (next == m_state)
         return;
@@ -241,6 +234,7 @@ void ConnectionHistoryNotifier::dropLatePage(quint64 token) {
 
 QCoro::Task<bool> ConnectionHistoryNotifier::clearHistory() {
     QPointer<ConnectionHistoryNotifier> self(this);
+    const quint64 owners = m_owners;
     try {
         HttpRequest request = HttpRequest::get(kPath);
         request.method = "DELETE";
@@ -248,6 +242,9 @@ QCoro::Task<bool> ConnectionHistoryNotifier::clearHistory() {
         co_await std::move(sending);
         if (!self)
             co_return false;
+        // The previous person's history is gone, and the list held now is someone else's.
+        if (owners != m_owners)
+            co_return true;
         // Whatever was still loading belongs to the history just cleared.
         ++m_generation;
         ConnectionHistoryState next;
@@ -258,6 +255,19 @@ QCoro::Task<bool> ConnectionHistoryNotifier::clearHistory() {
         dlog().error(kTag, QStringLiteral("clearHistory: error"), e);
     }
     co_return false;
+}
+
+void ConnectionHistoryNotifier::ownerChanged(const std::optional<QString> &owner) {
+    if (owner == m_owner && (owner || m_state == ConnectionHistoryState{}))
+        return;
+    m_owner = owner;
+    ++m_owners;
+    // Drops every page and clear still under way for the previous person.
+    ++m_generation;
+    ++m_moreToken;
+    setState(ConnectionHistoryState{});
+    if (owner)
+        refresh();
 }
 
 void ConnectionHistoryNotifier::refresh() {

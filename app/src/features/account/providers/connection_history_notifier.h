@@ -64,7 +64,8 @@ struct ConnectionHistoryState {
 };
 
 // The account's past connections, page by page (20 a page), and clearing them. Kept for the run;
-// created with its first fetch (the screen's first opening), then fetched again only when asked.
+// created with its first fetch (the screen's first opening), then fetched again only when asked
+// or when another person signs in (signing out empties it).
 //
 // A further page that was asked for before the latest first-page fetch is dropped when it arrives:
 // appended to the fresh first page it would leave the pages between silently missing.
@@ -87,7 +88,7 @@ public:
     ConnectionHistoryNotifier(SignInClient &client, Clock &clock, QObject *parent = nullptr);
     ~ConnectionHistoryNotifier() override;
 
-    // Creates the notifier and starts its first fetch.
+    // Creates the notifier, which fetches as soon as it learns who is signed in.
     static std::unique_ptr<ConnectionHistoryNotifier> provide(AppScope &scope);
 
     const ConnectionHistoryState &state() const { return m_state; }
@@ -96,6 +97,11 @@ public:
     QCoro::Task<> fetchHistory();
     QCoro::Task<> loadMore();
     QCoro::Task<bool> clearHistory();
+
+    // Whose history this is: an opaque key of the signed-in person, none while nobody is. A change
+    // of person empties the list and, with someone signed in, fetches theirs; a request still
+    // running for the previous person changes nothing when it ends.
+    void ownerChanged(const std::optional<QString> &owner);
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void requestMore();
@@ -122,9 +128,11 @@ private:
     SignInClient &m_client;
     Clock &m_clock;
     ConnectionHistoryState m_state;
-    // Raised by every first-page fetch and every clear.
+    // Raised by every first-page fetch, every clear and every change of person.
     quint64 m_generation = 0;
     // Raised by every further-page request.
     quint64 m_moreToken = 0;
     int m_lastSerial = 0;
+    std::optional<QString> m_owner;
+    quint64 m_owners = 0; // raised at every change of person
 };

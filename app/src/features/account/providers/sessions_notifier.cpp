@@ -3,7 +3,6 @@
 #include "core/async/clock.h"
 #include "core/async/spawn.h"
 #include "core/log/debug_log.h"
-#include "core/scope/app_scope.h"
 #include "data/services/sign_in_client.h"
 #include "features/account/providers/account_data.h"
 #include "features/account/providers/backend_reply.h"
@@ -128,10 +127,6 @@ SessionsNotifier::SessionsNotifier(SignInClient &client, Clock &clock, QObject *
 
 SessionsNotifier::~SessionsNotifier() = default;
 
-std::unique_ptr<SessionsNotifier> SessionsNotifier::provide(AppScope &scope) {
-    return std::make_unique<SessionsNotifier>(scope.get<SignInClient>(), scope.clock());
-}
-
 QString SessionsNotifier::statusName() const {
     switch (m_state.status) {
     case SessionsStatus::Idle:
@@ -189,8 +184,17 @@ QString SessionsNotifier::mapError(const std::exception &error) {
     return QStringLiteral("Ocurrio un error. Intenta de nuevo.");
 }
 
+void SessionsNotifier::ownerChanged(const std::optional<QString> &owner) {
+    if (owner == m_owner && (owner || m_state == SessionsState{}))
+        return;
+    m_owner = owner;
+    ++m_generation;
+    setState(SessionsState{});
+}
+
 QCoro::Task<> SessionsNotifier::fetchSessions() {
     QPointer<SessionsNotifier> self(this);
+    const quint64 generation = m_generation;
     SessionsState loading = m_state;
     loading.status = SessionsStatus::Loading;
     loading.error.reset();
@@ -199,7 +203,7 @@ QCoro::Task<> SessionsNotifier::fetchSessions() {
     try {
         auto sending = m_client.send(HttpRequest::get(kPath));
         const HttpResponse response = co_await std::move(sending);
-        if (!self)
+        if (!self || generation != m_generation)
             co_return;
         const QDateTime now = m_clock.wallNow();
         QList<SessionModel> sessions;
@@ -220,7 +224,7 @@ QCoro::Task<> SessionsNotifier::fetchSessions() {
         next.sessions = std::move(sessions);
         setState(next);
     } catch (const std::exception &e) {
-        if (!self)
+        if (!self || generation != m_generation)
             co_return;
         SessionsState next = m_state;
         next.status = SessionsStatus::Error;
@@ -261,6 +265,7 @@ QCoro::Task<bool> SessionsNotifier::closeSession(QString id) {
     if (!SessionModel::isClosableId(id))
         co_return false;
     QPointer<SessionsNotifier> self(this);
+    const quint64 generation = m_generation;
     setClosing();
     dlog().log(kTag, QStringLiteral("closeSession: cerrando sesion ") + id);
     try {
@@ -270,7 +275,7 @@ QCoro::Task<bool> SessionsNotifier::closeSession(QString id) {
         request.method = "DELETE";
         auto sending = m_client.send(std::move(request));
         co_await std::move(sending);
-        if (!self)
+        if (!self || generation != m_generation)
             co_return false;
         dlog().log(kTag, QStringLiteral("closeSession: sesion cerrada"));
         SessionsState next = m_state;
@@ -279,7 +284,7 @@ QCoro::Task<bool> SessionsNotifier::closeSession(QString id) {
         setState(next);
         co_return true;
     } catch (const std::exception &e) {
-        if (self)
+        if (self && generation == m_generation)
             closeFailed(e, QStringLiteral("closeSession"), QStringLiteral("No se pudo cerrar la sesion."));
     }
     co_return false;
@@ -287,6 +292,7 @@ QCoro::Task<bool> SessionsNotifier::closeSession(QString id) {
 
 QCoro::Task<bool> SessionsNotifier::closeAllOthers() {
     QPointer<SessionsNotifier> self(this);
+    const quint64 generation = m_generation;
     setClosing();
     dlog().log(kTag, QStringLiteral("closeAllOthers: cerrando todas excepto actual"));
     try {
@@ -294,7 +300,7 @@ QCoro::Task<bool> SessionsNotifier::closeAllOthers() {
         request.method = "DELETE";
         auto sending = m_client.send(std::move(request));
         co_await std::move(sending);
-        if (!self)
+        if (!self || generation != m_generation)
             co_return false;
         dlog().log(kTag, QStringLiteral("closeAllOthers: todas cerradas"));
         SessionsState next = m_state;
@@ -303,7 +309,7 @@ QCoro::Task<bool> SessionsNotifier::closeAllOthers() {
         setState(next);
         co_return true;
     } catch (const std::exception &e) {
-        if (self)
+        if (self && generation == m_generation)
             closeFailed(e, QStringLiteral("closeAllOthers"),
                         QStringLiteral("No se pudieron cerrar las sesiones."));
     }

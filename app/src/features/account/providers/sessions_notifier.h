@@ -54,7 +54,8 @@ struct SessionsState {
 };
 
 // The account's signed-in sessions: the list, closing one, closing all but this one. Kept for the
-// run; the screen asks for the list at each opening. A close does not fetch the list again.
+// run, emptied at every change of signed-in person; the screen asks for the list at each opening.
+// A close does not fetch the list again.
 //
 // QML: the singleton `Sessions`; `sessions` is a list of maps (id, deviceName, maskedIp,
 // relativeTime, serverName, isCurrent, isMobile, canClose).
@@ -79,6 +80,11 @@ public:
     QCoro::Task<> fetchSessions();
     QCoro::Task<bool> closeSession(QString id);
     QCoro::Task<bool> closeAllOthers();
+
+    // Whose sessions these are: an opaque key of the signed-in person, none while nobody is. A
+    // change of person empties the list; a request still running for the previous person changes
+    // nothing when it ends.
+    void ownerChanged(const std::optional<QString> &owner);
 
     Q_INVOKABLE void refresh();
     // Each returns a serial that closeFinished carries.
@@ -108,4 +114,6 @@ private:
     Clock &m_clock;
     SessionsState m_state;
     int m_lastSerial = 0;
+    std::optional<QString> m_owner;
+    quint64 m_generation = 0; // raised at every change of person
 };

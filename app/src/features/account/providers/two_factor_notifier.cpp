@@ -2,7 +2,6 @@
 
 #include "core/async/spawn.h"
 #include "core/log/debug_log.h"
-#include "core/scope/app_scope.h"
 #include "data/services/sign_in_client.h"
 #include "features/account/providers/backend_reply.h"
 #include "shared/models/model_format_error.h"
@@ -59,10 +58,6 @@ TwoFactorNotifier::TwoFactorNotifier(SignInClient &client, QObject *parent)
 
 TwoFactorNotifier::~TwoFactorNotifier() = default;
 
-std::unique_ptr<TwoFactorNotifier> TwoFactorNotifier::provide(AppScope &scope) {
-    return std::make_unique<TwoFactorNotifier>(scope.get<SignInClient>());
-}
-
 QString TwoFactorNotifier::statusName() const {
     switch (m_state.status) {
     case TwoFactorStatus::Idle:
@@ -93,6 +88,14 @@ void TwoFactorNotifier::startLoading() {
     setState(next);
 }
 
+void TwoFactorNotifier::ownerChanged(const std::optional<QString> &owner) {
+    if (owner == m_owner && (owner || m_state == TwoFactorState{}))
+        return;
+    m_owner = owner;
+    ++m_generation;
+    setState(TwoFactorState{});
+}
+
 void TwoFactorNotifier::clearError() {
     TwoFactorState next = m_state;
     next.error.reset();
@@ -101,6 +104,7 @@ void TwoFactorNotifier::clearError() {
 
 QCoro::Task<> TwoFactorNotifier::setup() {
     QPointer<TwoFactorNotifier> self(this);
+    const quint64 generation = m_generation;
     startLoading();
     dlog().log(kTag, QStringLiteral("setup: solicitando configuracion..."));
     try {
@@ -108,7 +112,7 @@ QCoro::Task<> TwoFactorNotifier::setup() {
         request.method = "POST";
         auto sending = m_client.send(std::move(request));
         const HttpResponse response = co_await std::move(sending);
-        if (!self)
+        if (!self || generation != m_generation)
             co_return;
         TwoFactorSetupData data = readSetup(response);
         dlog().log(kTag, QStringLiteral("setup: datos recibidos (secret length: ") +
@@ -118,7 +122,7 @@ QCoro::Task<> TwoFactorNotifier::setup() {
         next.setupData = std::move(data);
         setState(next);
     } catch (const std::exception &e) {
-        if (!self)
+        if (!self || generation != m_generation)
             co_return;
         TwoFactorState next = m_state;
         next.status = TwoFactorStatus::Error;
@@ -152,6 +156,7 @@ QCoro::Task<bool> TwoFactorNotifier::loginVerifyBackup(QString backupCode) {
 // text carries only the kind, the path and the status).
 QCoro::Task<bool> TwoFactorNotifier::check(Check kind, QString code) {
     QPointer<TwoFactorNotifier> self(this);
+    const quint64 generation = m_generation;
     const bool enrolment = kind == Check::Enrolment;
     const QString op = enrolment              ? QStringLiteral("verify")
                        : kind == Check::Login ? QStringLiteral("loginVerify")
@@ -172,7 +177,7 @@ QCoro::Task<bool> TwoFactorNotifier::check(Check kind, QString code) {
     try {
         auto sending = m_client.send(HttpRequest::json("POST", path, QJsonObject{{key, code}}));
         co_await std::move(sending);
-        if (!self)
+        if (!self || generation != m_generation)
             co_return false;
         dlog().log(kTag, enrolment ? QStringLiteral("verify: codigo verificado, 2FA activado")
                                    : op + QStringLiteral(": verificado exitosamente"));
@@ -183,7 +188,7 @@ QCoro::Task<bool> TwoFactorNotifier::check(Check kind, QString code) {
         setState(next);
         co_return true;
     } catch (const std::exception &e) {
-        if (!self)
+        if (!self || generation != m_generation)
             co_return false;
         TwoFactorState next = m_state;
         next.status = failedStatus;

@@ -33,7 +33,8 @@ struct TwoFactorState {
 };
 
 // Two-factor enrolment (set-up, first code) and the sign-in time checks (a code or a backup
-// code). Kept for the whole run and never reset: a screen opened later finds the last state.
+// code). Kept for the run: a screen opened later finds the last state, until the signed-in person
+// changes (see ownerChanged).
 //
 //   setup              -> Loading -> SetupReady (setupData) | Error (mapped by status)
 //   verify             -> Loading -> Verified, isEnabled | SetupReady with the message
@@ -67,6 +68,11 @@ public:
     QCoro::Task<bool> loginVerifyBackup(QString backupCode);
     Q_INVOKABLE void clearError();
 
+    // Whose enrolment this is: an opaque key of the signed-in person, none while nobody is. A
+    // change of person empties the state (the set-up secret and backup codes included); a request
+    // still running for the previous person changes nothing when it ends.
+    void ownerChanged(const std::optional<QString> &owner);
+
     Q_INVOKABLE int startSetup();
     Q_INVOKABLE int submitCode(const QString &code);
     Q_INVOKABLE int submitLoginCode(const QString &code);
@@ -98,4 +104,6 @@ private:
     SignInClient &m_client;
     TwoFactorState m_state;
     int m_lastSerial = 0;
+    std::optional<QString> m_owner;
+    quint64 m_generation = 0; // raised at every change of person
 };

@@ -3,9 +3,7 @@
 #include "core/async/clock.h"
 #include "core/async/spawn.h"
 #include "core/log/debug_log.h"
-#include "core/scope/app_scope.h"
 #include "data/services/sign_in_client.h"
-#include "features/account/providers/account_notifier.h"
 #include "features/account/providers/backend_reply.h"
 #include "platform/traffic_predictor.h"
 #include "shared/models/json_fields.h"
@@ -100,17 +98,6 @@ UsageStatsNotifier::UsageStatsNotifier(Deps deps, QObject *parent)
 
 UsageStatsNotifier::~UsageStatsNotifier() = default;
 
-std::unique_ptr<UsageStatsNotifier> UsageStatsNotifier::provide(AppScope &scope) {
-    AccountNotifier &account = scope.get<AccountNotifier>();
-    QPointer<AccountNotifier> accountRef(&account);
-    auto notifier = std::make_unique<UsageStatsNotifier>(
-        Deps{scope.get<SignInClient>(), scope.clock(), [accountRef]() -> std::optional<AccountData> {
-                 return accountRef ? accountRef->state().account : std::nullopt;
-             }});
-    notifier->refresh();
-    return notifier;
-}
-
 QString UsageStatsNotifier::queryText(StatsPeriod period) {
     switch (period) {
     case StatsPeriod::Week:
@@ -190,6 +177,17 @@ void UsageStatsNotifier::setPeriod(StatsPeriod period) {
     if (period == m_state.period)
         return;
     spawn(fetchStats(period), kTag);
+}
+
+void UsageStatsNotifier::ownerChanged(const std::optional<QString> &owner) {
+    if (owner == m_owner && (owner || m_state == UsageStatsState{}))
+        return;
+    m_owner = owner;
+    // Drops the reply still awaited for the previous person.
+    ++m_request;
+    setState(UsageStatsState{});
+    if (owner)
+        refresh();
 }
 
 void UsageStatsNotifier::refresh() {

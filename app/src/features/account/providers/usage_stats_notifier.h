@@ -62,7 +62,8 @@ struct UsageStatsState {
 };
 
 // The signed-in person's traffic for a period (by day, in total, by server) and a forecast of when
-// the plan's traffic runs out. Kept for the run; fetches at creation.
+// the plan's traffic runs out. Kept for the run; fetches at creation and again, from the first
+// period, when another person signs in (signing out empties it).
 //
 // The forecast reads the account at each fetch (not once), so an account loaded or changed later
 // reaches it. The held figures keep their own period apart from the one asked for: a reply for a
@@ -96,7 +97,7 @@ public:
     explicit UsageStatsNotifier(Deps deps, QObject *parent = nullptr);
     ~UsageStatsNotifier() override;
 
-    // Creates the notifier and starts its first fetch.
+    // Creates the notifier, which fetches as soon as it learns who is signed in.
     static std::unique_ptr<UsageStatsNotifier> provide(AppScope &scope);
 
     const UsageStatsState &state() const { return m_state; }
@@ -107,6 +108,11 @@ public:
     QCoro::Task<> fetchStats(std::optional<StatsPeriod> period = std::nullopt);
     // Fetches the period unless it is already the one asked for.
     void setPeriod(StatsPeriod period);
+
+    // Whose figures these are: an opaque key of the signed-in person, none while nobody is. A
+    // change of person empties the state and, with someone signed in, fetches theirs; a request
+    // still running for the previous person changes nothing when it ends.
+    void ownerChanged(const std::optional<QString> &owner);
 
     Q_INVOKABLE void refresh();
     // 0 week, 1 month, 2 three months.
@@ -143,4 +149,5 @@ private:
     std::function<std::optional<AccountData>()> m_account;
     UsageStatsState m_state;
     quint64 m_request = 0;
+    std::optional<QString> m_owner;
 };
