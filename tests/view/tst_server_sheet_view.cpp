@@ -14,6 +14,7 @@
 #include "features/connection/connection_notifier.h"
 #include "features/connection/network_probes.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "features/servers/widgets/server_latency.h"
 #include "platform/connectivity.h"
 #include "shared/providers/theme_mode_notifier.h"
 #include "shared/services/snackbar_queue.h"
@@ -197,6 +198,12 @@ private slots:
         const QString firstId = app.shownId(0);
         QQuickItem *first = app.row(firstId);
         QVERIFY(first);
+        // The row's latency is drawn in its rule's colour (grey only without a latency).
+        QAbstractItemModel *rows = app.sheetModel();
+        const QVariant latency = rows->index(0, 0).data(rows->roleNames().key("latency"));
+        QVERIFY(latency.isValid());
+        QCOMPARE(findItem(first, QStringLiteral("serverRowLatency"))->property("color").value<QColor>(),
+                 ServerLatency::colorOf(latency.toInt()));
         app.click(first);
         QVERIFY(!app.sheet()->property("opened").toBool()); // closed before the connection is made
         QVERIFY(QTest::qWaitFor([&] { return app.connection().status().isConnected(); }, 20000));

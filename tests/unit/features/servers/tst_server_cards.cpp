@@ -146,8 +146,8 @@ private slots:
         QCOMPARE(ServerLatency::heroColorOf(ms), hero);
         ServerLatency latency;
         // QML hands numbers over as doubles.
-        QCOMPARE(latency.color(QVariant(double(ms))).value<QColor>(), card);
-        QCOMPARE(latency.heroColor(QVariant(double(ms))).value<QColor>(), hero);
+        QCOMPARE(latency.color(QVariant(double(ms)), Qt::gray), card);
+        QCOMPARE(latency.heroColor(QVariant(double(ms)), Qt::gray), hero);
         QCOMPARE(latency.text(QVariant(double(ms))), QString::number(ms) + QStringLiteral("ms"));
     }
 
@@ -155,8 +155,8 @@ private slots:
         ServerLatency latency;
         for (const QVariant &none : {QVariant(), QVariant::fromValue(nullptr), QVariant(qQNaN())}) {
             QCOMPARE(latency.text(none), QStringLiteral("--"));
-            QVERIFY(!latency.color(none).isValid());
-            QVERIFY(!latency.heroColor(none).isValid());
+            QCOMPARE(latency.color(none, Qt::gray), QColor(Qt::gray));
+            QCOMPARE(latency.heroColor(none, Qt::gray), QColor(Qt::gray));
         }
         QCOMPARE(latency.text(QVariant(1e300)), QStringLiteral("1000000000ms")); // defined, not UB
     }

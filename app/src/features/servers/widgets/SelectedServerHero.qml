@@ -127,7 +127,7 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.Medium
-                    color: ServerLatency.heroColor(hero.latency) ?? Theme.textSecondary
+                    color: ServerLatency.heroColor(hero.latency, Theme.textSecondary)
                 }
             }
         }

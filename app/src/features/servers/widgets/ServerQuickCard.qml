@@ -110,7 +110,7 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                color: ServerLatency.color(shown.latency) ?? Theme.textSecondary
+                color: ServerLatency.color(shown.latency, Theme.textSecondary)
             }
             ServerLoadIndicator {
                 objectName: "quickCardLoadDot"

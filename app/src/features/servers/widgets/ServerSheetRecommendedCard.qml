@@ -140,7 +140,7 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
-                        color: ServerLatency.color(card.recommended.latency) ?? Theme.textSecondary
+                        color: ServerLatency.color(card.recommended.latency, Theme.textSecondary)
                     }
                     ServerLoadIndicator {
                         load: card.recommended.meanLoad ?? 0

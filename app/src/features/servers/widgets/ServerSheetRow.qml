@@ -114,7 +114,7 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            color: ServerLatency.color(row.latency) ?? Theme.textSecondary
+            color: ServerLatency.color(row.latency, Theme.textSecondary)
         }
         ServerLoadIndicator {
             id: load

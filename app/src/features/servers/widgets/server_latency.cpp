@@ -33,14 +33,14 @@ QColor ServerLatency::heroColorOf(int ms) {
     return ms < kRedFrom ? kOrange : kRed;
 }
 
-QVariant ServerLatency::color(const QVariant &ms) const {
+QColor ServerLatency::color(const QVariant &ms, const QColor &none) const {
     const QColor c = colorOf(fromVariant(ms));
-    return c.isValid() ? QVariant(c) : QVariant();
+    return c.isValid() ? c : none;
 }
 
-QVariant ServerLatency::heroColor(const QVariant &ms) const {
+QColor ServerLatency::heroColor(const QVariant &ms, const QColor &none) const {
     const std::optional<int> value = fromVariant(ms);
-    return value ? QVariant(heroColorOf(*value)) : QVariant();
+    return value ? heroColorOf(*value) : none;
 }
 
 std::optional<int> ServerLatency::fromVariant(const QVariant &ms) {

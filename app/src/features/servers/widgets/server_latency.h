@@ -37,9 +37,10 @@ public:
 
     // QML: `ms` is a number or undefined.
     Q_INVOKABLE QString text(const QVariant &ms) const { return textOf(fromVariant(ms)); }
-    // A colour, or undefined for none: `ServerLatency.color(ms) ?? Theme.textSecondary`.
-    Q_INVOKABLE QVariant color(const QVariant &ms) const;
-    Q_INVOKABLE QVariant heroColor(const QVariant &ms) const;
+    // The colour of `ms`, or `none` (the theme's secondary text colour) when there is no latency:
+    // `ServerLatency.color(ms, Theme.textSecondary)`.
+    Q_INVOKABLE QColor color(const QVariant &ms, const QColor &none) const;
+    Q_INVOKABLE QColor heroColor(const QVariant &ms, const QColor &none) const;
 
     static std::optional<int> fromVariant(const QVariant &ms);
     static QVariant toVariant(std::optional<int> ms) { return ms ? QVariant(*ms) : QVariant(); }
