@@ -3,6 +3,8 @@
 // slowest keystroke. Goal: under 5 ms per keystroke. Baseline, measured in the same run: building
 // the filtered and sorted list afresh on every keystroke (copy, filter, sort), as a view bound
 // to a plain list would. Also times a ping update of one server (rows changed, no reset).
+#include "features/servers/models/country_group_model.h"
+#include "features/servers/models/recommended_model.h"
 #include "features/servers/models/server_filter_model.h"
 #include "features/servers/models/server_list_model.h"
 #include "shared/models/server_model.h"
@@ -118,6 +120,27 @@ int main(int argc, char **argv) {
     if (shown != 0)
         std::printf("MISMATCH: the filter model and the baseline disagree on the row count\n");
 
+    // The servers tab also follows each keystroke with its recommended picks and, for the maps,
+    // the countries of the filtered list: both recompute once per keystroke.
+    std::vector<double> tabTimes;
+    {
+        RecommendedModel picks;
+        CountryGroupModel countries;
+        picks.setSourceModel(&filter);
+        countries.setSourceModel(&filter);
+        picks.flush();
+        countries.flush();
+        for (int round = 0; round < kRounds; ++round) {
+            for (const QString &text : texts) {
+                timer.restart();
+                filter.setQuery(text);
+                picks.flush();
+                countries.flush();
+                tabTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+
     // One server's new ping: data changes, no reset.
     QList<ServerModel> pinged = servers;
     pinged[4321] = pinged[4321].copyWith(7);
@@ -135,6 +158,10 @@ int main(int argc, char **argv) {
                 m.worst);
     std::printf("baseline (fresh filtered list) per keystroke: median %.3f ms, slowest %.3f ms\n", b.median,
                 b.worst);
+    const Figures t = summarise(tabTimes);
+    std::printf(
+        "tab per keystroke (filter + recommended picks + countries): median %.3f ms, slowest %.3f ms\n",
+        t.median, t.worst);
     std::printf("one ping update through the model: %.3f ms, resets: %lld\n", pingUpdateMs,
                 static_cast<long long>(resets.count()));
     return 0;

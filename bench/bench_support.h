@@ -56,7 +56,7 @@ inline std::unique_ptr<Endpoints> closedEndpoints(const QString &appSocket) {
     e->dohUrl = QUrl(base + QStringLiteral("/dns-query"));
     e->ipv6EchoUrl = QUrl(base + QStringLiteral("/ipv6"));
     e->speedTestUrl = QUrl(base + QStringLiteral("/speedtest/"));
-    e->mapTilesUrl = base + QStringLiteral("/tiles/{z}/{x}/{y}.png");
+    e->mapTilesUrl = base + QStringLiteral("/tiles/{style}/{z}/{x}/{y}@2x.png");
     e->storePageUrl = QUrl(base + QStringLiteral("/download"));
     e->siteUrl = QUrl(base);
     e->googleAuthorizeUrl = QUrl(base + QStringLiteral("/oauth/authorize"));

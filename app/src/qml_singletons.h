@@ -38,9 +38,13 @@
 #include "features/onboarding/widgets/onboarding_art.h"
 #include "features/servers/models/server_list_model.h"
 #include "features/servers/providers/favorites_notifier.h"
+#include "features/servers/providers/server_map_config.h"
 #include "features/servers/providers/server_ping_notifier.h"
 #include "features/servers/providers/server_recommendation_notifier.h"
+#include "features/servers/providers/server_tab.h"
 #include "features/servers/providers/servers_notifier.h"
+#include "features/servers/utils/map_screen_layout.h"
+#include "features/servers/utils/server_tile_style.h"
 #include "features/servers/widgets/server_latency.h"
 #include "features/servers/widgets/server_load.h"
 #include "features/settings/providers/changelog.h"
@@ -217,6 +221,38 @@ struct ServerListModelSingleton {
     QML_SINGLETON
 public:
     static ServerListModel *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerListModel>(); }
+};
+
+struct ServerTabSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerTab)
+    QML_NAMED_ELEMENT(ServerTab)
+    QML_SINGLETON
+public:
+    static ServerTab *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerTab>(); }
+};
+
+struct MapScreenLayoutSingleton {
+    Q_GADGET
+    QML_FOREIGN(MapScreenLayout)
+    QML_NAMED_ELEMENT(MapScreenLayout)
+    QML_SINGLETON
+};
+
+struct ServerMapConfigSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerMapConfig)
+    QML_NAMED_ELEMENT(ServerMapConfig)
+    QML_SINGLETON
+public:
+    static ServerMapConfig *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<ServerMapConfig>(); }
+};
+
+struct ServerTileStyleSingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerTileStyle)
+    QML_NAMED_ELEMENT(ServerTileStyle)
+    QML_SINGLETON
 };
 
 struct ServersSingleton {

@@ -31,11 +31,12 @@ void registerSupportRoutes(SimContext &ctx);
 void registerPingRoutes(SimContext &ctx);
 void registerDashboardRoutes(SimContext &ctx);
 void registerDiagnosticsRoutes(SimContext &ctx);
+void registerTilesRoutes(SimContext &ctx);
 
 static void (*const kRouteAreas[])(SimContext &) = {
-    registerControlRoutes, registerPublicRoutes,    registerCatalogueRoutes,
-    registerAuthRoutes,    registerAccountRoutes,   registerPingRoutes,
-    registerSupportRoutes, registerDashboardRoutes, registerDiagnosticsRoutes,
+    registerControlRoutes,     registerPublicRoutes, registerCatalogueRoutes, registerAuthRoutes,
+    registerAccountRoutes,     registerPingRoutes,   registerSupportRoutes,   registerDashboardRoutes,
+    registerDiagnosticsRoutes, registerTilesRoutes,
 };
 
 int main(int argc, char **argv) {

@@ -4,6 +4,7 @@
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/preference_store.h"
+#include "features/servers/providers/servers_notifier.h"
 #include "frame/app_main.h"
 #include "frame/router/router.h"
 #include "support/app_view.h"
@@ -48,6 +49,11 @@ struct ScriptedApp {
     }
     ~ScriptedApp() {
         session->driveCheckEnd();
+        // A page that showed the catalogue started its fetch; its retries against the closed ports
+        // must end before the scope (and the HTTP client they resume into) goes.
+        if (scope.has<ServersNotifier>() &&
+            !QTest::qWaitFor([&] { return !scope.get<ServersNotifier>().state().isLoading(); }, 10000))
+            qWarning("the server list was still loading when the test ended");
         QTest::qWait(5);
         view.reset();
         AppScope::setCurrent(nullptr);

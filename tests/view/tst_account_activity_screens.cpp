@@ -1,11 +1,13 @@
 // The account's activity pages inside the real App against the stand-in backend: active sessions
 // (close one, close all others, a refused list and its retry), the connection history (days,
-// further pages, clearing) and the usage statistics (periods, charts, a failed switch).
+// further pages, clearing) and the usage statistics (periods, charts, a failed switch); on every
+// scrolling detail page, Tab keeps the focused control in sight.
 
 #include "features/account/providers/account_notifier.h"
 #include "features/account/providers/connection_history_notifier.h"
 #include "features/account/providers/sessions_notifier.h"
 #include "features/account/providers/usage_stats_notifier.h"
+#include "support/focus_sight.h"
 #include "support/signed_in_app.h"
 
 #include <QUrlQuery>
@@ -178,6 +180,30 @@ private slots:
         QVERIFY2(app.unnamed.isEmpty(), qPrintable(app.unnamed.join(", ")));
         for (const char *name : {"refreshStatsButton", "periodTab0", "periodTab2"})
             QVERIFY2(reached.contains(QLatin1String(name)), name);
+    }
+
+    // In a short window each page scrolls; Tab and Shift+Tab bring every control they reach into
+    // view instead of leaving the focus below or above the visible part.
+    void tabKeepsTheFocusInSight_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("referral") << "/account/referral"
+                                  << "referralCode";
+        QTest::newRow("two-factor") << "/account/2fa-setup"
+                                    << "startSetupButton";
+        QTest::newRow("sessions") << "/account/sessions"
+                                  << "sessionsList";
+    }
+    void tabKeepsTheFocusInSight() {
+        QFETCH(QString, location);
+        QFETCH(QString, shown);
+        SignedInApp app;
+        QVERIFY(app.start(1000, 400));
+        QVERIFY(QTest::qWaitFor([&] { return app.scope.get<AccountNotifier>().state().isLoaded(); }, 10000));
+        QVERIFY(app.open(location, shown));
+        QTest::qWait(100);
+        const QStringList hidden = tabWalkOutOfSight(app.view.get(), 14);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "shared/services/link_opener.h"
 #include "support/backend_sim.h"
 #include "support/fake_tcp_prober.h"
+#include "support/focus_sight.h"
 #include "support/scripted_app.h"
 
 #include <QAccessible>
@@ -86,8 +87,8 @@ class TestDiagnosticsScreens : public QObject {
         }
         ~Fixture() { pump.stop(); }
 
-        bool open(const QString &location) {
-            if (!app || !app->start(1100, 900, SignInPhase::SignedIn))
+        bool open(const QString &location, int height = 900) {
+            if (!app || !app->start(1100, height, SignInPhase::SignedIn))
                 return false;
             return app->open(location);
         }
@@ -292,6 +293,35 @@ private slots:
         QTest::keyClick(f.app->view.get(), Qt::Key_Return);
         QTRY_VERIFY(f.controller<DiagnosticsController>()->running());
         QTRY_VERIFY_WITH_TIMEOUT(f.controller<DiagnosticsController>()->finished(), 20000);
+    }
+
+    // In a short window the pages scroll; Tab and Shift+Tab bring every control they reach into
+    // view, results and summary shown.
+    void tabKeepsTheFocusInSight_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("run");   // the button that fills the page with results
+        QTest::addColumn<QString>("shown"); // shown once they are all in
+        QTest::newRow("diagnostics") << "/diagnostics"
+                                     << "runAllButton"
+                                     << "sendReportButton";
+        QTest::newRow("leak test") << "/diagnostics/leak-test"
+                                   << "runAllLeakTests"
+                                   << "leakSummary";
+        QTest::newRow("dns leak") << "/settings/dns-leak-test"
+                                  << "leakStartButton"
+                                  << "leakResultCard";
+    }
+    void tabKeepsTheFocusInSight() {
+        QFETCH(QString, location);
+        QFETCH(QString, run);
+        QFETCH(QString, shown);
+        Fixture f(true);
+        QVERIFY(f.open(location, 420));
+        f.click(run);
+        QTRY_VERIFY_WITH_TIMEOUT(f.visible(shown) && !f.find(run)->property("busy").toBool(), 20000);
+        QTest::qWait(400); // the last cards' colour and size changes
+        const QStringList hidden = tabWalkOutOfSight(f.app->view.get(), 24);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
     }
 };
 

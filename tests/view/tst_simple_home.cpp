@@ -426,6 +426,27 @@ private slots:
         QCOMPARE(item(*view, "simpleTrafficCard")->height(), 0.0);
     }
 
+    void tabReachesTheButtonAndTheServerCard() {
+        auto view = show(R"(
+    SimpleDashboard {
+        anchors.fill: parent; status: ({ state: page.state }); account: page.account
+        button.doubleTapWindow: 60
+        onTap: page.taps++
+        onServerTap: page.ups++
+    })");
+        QVERIFY(view);
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(item(*view, "simpleConnectButton")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QCOMPARE(prop(*view, "taps"), 1);
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(item(*view, "simpleServerCard")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QCOMPARE(prop(*view, "ups"), 1);
+    }
+
     // Unseen, nothing ticks: a minimised window stops the button's frames.
     void nothingAnimatesUnseen() {
         auto view = show(R"(

@@ -35,7 +35,7 @@ Endpoints Endpoints::production() {
     e.ipv6EchoFallbackUrl = QUrl(QStringLiteral("https://v6.ident.me"));
     e.speedTestUrl = QUrl(QStringLiteral("https://speed.cloudflare.com/"));
     e.webrtcTestUrl = QUrl(QStringLiteral("https://qorvane.app/webrtc"));
-    e.mapTilesUrl = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    e.mapTilesUrl = QStringLiteral("https://{s}.basemaps.cartocdn.com/{style}/{z}/{x}/{y}@2x.png");
     e.storePageUrl = QUrl(QStringLiteral("https://qorvane.app/download"));
     e.siteUrl = QUrl(QStringLiteral("https://qorvane.app"));
     e.supportEmail = QStringLiteral("support@qorvane.app");

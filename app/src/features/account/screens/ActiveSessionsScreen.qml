@@ -100,6 +100,9 @@ Item {
             }
         }
 
+        // Keyboard users see what they tabbed to.
+        FocusFollower { flickable: list }
+
         ListView {
             id: list
             objectName: "sessionsList"

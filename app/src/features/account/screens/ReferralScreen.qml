@@ -40,6 +40,9 @@ Item {
         title: screen.account ? Strings.tr("referralTitle") : ""
     }
 
+    // Keyboard users see what they tabbed to.
+    FocusFollower { flickable: flick }
+
     Flickable {
         id: flick
         anchors.top: header.bottom

@@ -63,6 +63,9 @@ Item {
         title: "Autenticacion en 2 pasos"
     }
 
+    // Keyboard users see what they tabbed to.
+    FocusFollower { flickable: flick }
+
     Flickable {
         id: flick
         anchors.top: header.bottom

@@ -53,6 +53,9 @@ Item {
         }
     }
 
+    // Keyboard users see what they tabbed to.
+    FocusFollower { flickable: flick }
+
     Flickable {
         id: flick
         anchors.fill: parent

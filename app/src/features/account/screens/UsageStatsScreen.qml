@@ -69,6 +69,9 @@ Item {
             }
         }
 
+        // Keyboard users see what they tabbed to.
+        FocusFollower { flickable: flick }
+
         Flickable {
             id: flick
             objectName: "statsList"

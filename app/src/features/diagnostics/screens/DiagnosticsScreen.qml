@@ -10,23 +10,7 @@ Item {
     DiagnosticsController { id: diag }
 
     // Keyboard users see what they tabbed to.
-    function revealFocus() {
-        const item = root.Window.activeFocusItem
-        let up = item
-        while (up && up !== column)
-            up = up.parent
-        if (!up)
-            return
-        const top = item.mapToItem(column, 0, 0).y
-        if (top < scroll.contentY + 8)
-            scroll.contentY = Math.max(0, top - 16)
-        else if (top + item.height > scroll.contentY + scroll.height - 8)
-            scroll.contentY = Math.min(column.height - scroll.height, top + item.height - scroll.height + 16)
-    }
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() { root.revealFocus() }
-    }
+    FocusFollower { flickable: scroll }
 
     Flickable {
         id: scroll

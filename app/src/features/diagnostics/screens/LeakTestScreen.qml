@@ -9,6 +9,9 @@ Item {
 
     readonly property string summary: LeakTests.summary
 
+    // Keyboard users see what they tabbed to.
+    FocusFollower { flickable: scroll }
+
     Flickable {
         id: scroll
         anchors.fill: parent

@@ -24,6 +24,9 @@ Item {
 
     DiagTitleBar { id: bar; title: root.title; width: parent.width }
 
+    // Keyboard users see what they tabbed to.
+    FocusFollower { flickable: scroll }
+
     Flickable {
         id: scroll
         anchors.top: bar.bottom

@@ -9,7 +9,7 @@ VpnConnectionState stateOf(int index) {
 } // namespace
 
 SimpleButtonDriver::SimpleButtonDriver(QQuickItem *parent) : HomeSight(parent) {
-    m_timer.setInterval(kFrameInterval);
+    m_timer.setInterval(kCalmFrameInterval);
     connect(&m_timer, &QTimer::timeout, this, &SimpleButtonDriver::tick);
     connect(this, &HomeSight::seenChanged, this, &SimpleButtonDriver::updateRunning);
 }
@@ -17,6 +17,9 @@ SimpleButtonDriver::SimpleButtonDriver(QQuickItem *parent) : HomeSight(parent) {
 void SimpleButtonDriver::setConnectionState(int state) {
     if (!m_clocks.setState(stateOf(state)))
         return;
+    const bool busy = m_clocks.state() == VpnConnectionState::Connecting ||
+                      m_clocks.state() == VpnConnectionState::Disconnecting;
+    m_timer.setInterval(busy ? kFrameInterval : kCalmFrameInterval);
     emit stateChanged();
     emit frameChanged();
     updateRunning();

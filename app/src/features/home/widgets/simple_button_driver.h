@@ -24,8 +24,10 @@ class SimpleButtonDriver : public HomeSight {
     Q_PROPERTY(QStringList runningClocks READ runningClocks NOTIFY stateChanged)
 
 public:
-    // 25 frames a second: enough for slow glows and rings, a fraction of a display-rate cost.
-    static constexpr int kFrameInterval = 40; // ms
+    // 25 frames a second while busy (the wave rings travel fast); 15 in the calm states, whose
+    // ring, shimmer and glow move a few pixels a second, at a fraction of a display-rate cost.
+    static constexpr int kFrameInterval = 40;     // ms
+    static constexpr int kCalmFrameInterval = 66; // ms
 
     explicit SimpleButtonDriver(QQuickItem *parent = nullptr);
 
@@ -40,6 +42,7 @@ public:
     double shimmer() const { return m_clocks.raw(SimpleButtonClocks::Shimmer); }
     int dots() const { return m_clocks.dots(); }
     bool animating() const { return m_timer.isActive(); }
+    int frameInterval() const { return m_timer.interval(); }
     // Names of the clocks that run ("pulse", "wave", …), for tests and the bench.
     QStringList runningClocks() const;
 
