@@ -37,6 +37,10 @@
 #include "features/diagnostics/providers/leak_screen_controllers.h"
 #include "features/diagnostics/providers/leak_test_notifier.h"
 #include "features/diagnostics/providers/speed_test_notifier.h"
+#include "features/home/providers/dashboard_mode_notifier.h"
+#include "features/home/providers/home_controller.h"
+#include "features/home/providers/rating_sheet_controller.h"
+#include "features/home/providers/xray_download_controller.h"
 #include "features/home/utils/narrative_script.h"
 #include "features/onboarding/providers/auto_connect_notifier.h"
 #include "features/onboarding/providers/introduction_notifier.h"
@@ -58,11 +62,14 @@
 #include "platform/google/authorization_browser.h"
 #include "platform/google/loopback_google_sign_in.h"
 #include "platform/unavailable_local_authenticator.h"
+#include "platform/xray_binary_manager.h"
 #include "shared/providers/connection_reader.h"
+#include "shared/providers/theme_controller.h"
 #include "shared/services/haptics.h"
 #include "shared/services/kill_switch.h"
 #include "shared/services/link_opener.h"
 #include "shared/services/snackbar_queue.h"
+#include "shared/services/tutorial_target_registry.h"
 #include "wiring/auth_session_source.h"
 #include "wiring/catalogue_connection.h"
 #include "wiring/data_servers_backend.h"
@@ -163,6 +170,33 @@ private:
 std::unique_ptr<ConnectionReader> ConnectionReader::provide(AppScope &scope) {
     return std::make_unique<NotifierConnectionReader>(scope.get<ConnectionNotifier>());
 }
+
+// The home screen's own controllers, made by QML with the screen and its sheets.
+
+HomeController::HomeController(QObject *parent)
+    : HomeController(
+          [] {
+              AppScope &scope = *AppScope::current();
+              ThemeController &theme = scope.get<ThemeController>();
+              return Services{scope.get<HomeConnection>(),
+                              scope.get<DashboardModeNotifier>(),
+                              scope.get<PreferenceStore>(),
+                              scope.clock(),
+                              scope.get<FrameScheduler>(),
+                              scope.get<Haptics>(),
+                              scope.get<SnackbarQueue>(),
+                              scope.get<TutorialTargetRegistry>(),
+                              [&theme] { return theme.textSecondary(); }};
+          }(),
+          parent) {}
+
+RatingSheetController::RatingSheetController(QObject *parent)
+    : RatingSheetController(AppScope::current()->clock(), AppScope::current()->get<Haptics>(),
+                            AppScope::current()->get<LinkOpener>(),
+                            AppScope::current()->get<Endpoints>().storePageUrl, parent) {}
+
+XrayDownloadController::XrayDownloadController(QObject *parent)
+    : XrayDownloadController(AppScope::current()->get<XrayBinaryManager>(), parent) {}
 
 // The diagnostics screens' own controllers, made by QML.
 

@@ -25,6 +25,7 @@
 #include "features/connection/streaming_mode_notifier.h"
 #include "features/diagnostics/providers/leak_test_notifier.h"
 #include "features/diagnostics/providers/speed_test_notifier.h"
+#include "features/home/providers/dashboard_mode_notifier.h"
 #include "features/home/utils/background_glow.h"
 #include "features/home/utils/banner_rules.h"
 #include "features/home/utils/connection_quality_rules.h"
@@ -81,6 +82,7 @@
 #include "shared/services/link_opener.h"
 #include "shared/services/share_service.h"
 #include "shared/services/snackbar_queue.h"
+#include "shared/services/tutorial_target_registry.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -724,6 +726,28 @@ struct LeakTestsSingleton {
     QML_SINGLETON
 public:
     static LeakTestNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<LeakTestNotifier>(); }
+};
+
+struct DashboardModeNotifierSingleton {
+    Q_GADGET
+    QML_FOREIGN(DashboardModeNotifier)
+    QML_NAMED_ELEMENT(DashboardModeNotifier)
+    QML_SINGLETON
+public:
+    static DashboardModeNotifier *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<DashboardModeNotifier>();
+    }
+};
+
+struct TutorialTargetRegistrySingleton {
+    Q_GADGET
+    QML_FOREIGN(TutorialTargetRegistry)
+    QML_NAMED_ELEMENT(TutorialTargetRegistry)
+    QML_SINGLETON
+public:
+    static TutorialTargetRegistry *create(QQmlEngine *, QJSEngine *) {
+        return scopeSingleton<TutorialTargetRegistry>();
+    }
 };
 
 struct HomeStatusSingleton {

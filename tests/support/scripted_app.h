@@ -9,6 +9,7 @@
 #include "frame/router/router.h"
 #include "support/app_view.h"
 #include "support/connection_test_fixture.h"
+#include "support/home_first_run.h"
 #include "support/scripted_session_source.h"
 #include "support/test_support.h"
 
@@ -33,6 +34,7 @@ struct ScriptedApp {
         auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
         runTask(prefs->setString(QStringLiteral("app_language"), QStringLiteral("en")));
         runTask(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
+        plantHomeFirstRunSeen(*prefs);
         scope.override<PreferenceStore>(std::move(prefs));
         auto endpoints = std::make_unique<Endpoints>(Endpoints::fromEnvironment());
         endpoints->appSocket = dir.filePath(QStringLiteral("app.sock"));

@@ -15,6 +15,7 @@
 #include "platform/google/google_sign_in.h"
 #include "support/app_view.h"
 #include "support/backend_sim.h"
+#include "support/home_first_run.h"
 #include "support/test_support.h"
 
 #include <QAccessible>
@@ -46,6 +47,7 @@ public:
         runTask(prefs->setString(QStringLiteral("app_language"), QStringLiteral("es")));
         runTask(prefs->setString(QStringLiteral("theme_mode"), theme));
         runTask(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
+        plantHomeFirstRunSeen(*prefs);
         scope.override<PreferenceStore>(std::move(prefs));
         // Every other address stays the test environment's dead loopback port.
         auto endpoints = std::make_unique<Endpoints>(Endpoints::fromEnvironment());

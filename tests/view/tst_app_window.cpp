@@ -10,6 +10,7 @@
 #include "shared/providers/theme_mode_notifier.h"
 #include "support/app_view.h"
 #include "support/connection_test_fixture.h"
+#include "support/home_first_run.h"
 #include "support/scripted_session_source.h"
 #include "support/test_support.h"
 
@@ -40,6 +41,7 @@ private:
             runTask(prefs->setString(QStringLiteral("app_language"), language));
             if (onboardingDone)
                 runTask(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
+            plantHomeFirstRunSeen(*prefs);
             scope.override<PreferenceStore>(std::move(prefs));
             auto endpoints = std::make_unique<Endpoints>(Endpoints::production());
             endpoints->appSocket = dir.filePath(QStringLiteral("app.sock"));

@@ -18,6 +18,27 @@ void XrayBinaryManager::cancelDownload() {
     }
 }
 
+void XrayBinaryManager::setProgress(double progress) {
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    emit progressChanged();
+}
+
+void XrayBinaryManager::setDownloading(bool downloading) {
+    if (downloading == m_downloading)
+        return;
+    m_downloading = downloading;
+    emit downloadingChanged();
+}
+
+void XrayBinaryManager::setError(std::optional<QString> error) {
+    if (error == m_error)
+        return;
+    m_error = std::move(error);
+    emit errorChanged();
+}
+
 std::unique_ptr<XrayBinaryManager> XrayBinaryManager::provide(AppScope &) {
     return std::make_unique<XrayBinaryManager>();
 }

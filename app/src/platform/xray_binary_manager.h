@@ -27,7 +27,9 @@ public:
     bool hasError() const { return m_error.has_value(); }
 
     // The path of the extracted binary; none here, at once, without touching any value.
-    QCoro::Task<std::optional<QString>> downloadAndExtract();
+    virtual QCoro::Task<std::optional<QString>> downloadAndExtract();
+    // Forgets the last failure (before a retry).
+    Q_INVOKABLE void clearError() { setError(std::nullopt); }
     // Stops a running download (there never is one here) and resets the flag and the progress.
     Q_INVOKABLE void cancelDownload();
 
@@ -37,6 +39,12 @@ signals:
     void progressChanged();
     void downloadingChanged();
     void errorChanged();
+
+protected:
+    // For a manager that really downloads (and for tests that play one).
+    void setProgress(double progress);
+    void setDownloading(bool downloading);
+    void setError(std::optional<QString> error);
 
 private:
     double m_progress = 0.0;
