@@ -17,7 +17,10 @@
 #include "renderer_choice.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -88,12 +91,13 @@ int runBare(QApplication &app) {
     return app.exec();
 }
 
-int runSplash(QApplication &app) {
-    QTemporaryDir dir;
+// `prefsPath`: a preference file the parent wrote, as a person's earlier runs would have left it.
+int runSplash(QApplication &app, const QString &prefsPath) {
+    const QDir dir = QFileInfo(prefsPath).absoluteDir();
+    // As AppMain::start does for the program (the scope set here makes it step aside).
+    QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
     AppScope scope;
-    auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
-    QCoro::waitFor(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
-    scope.override<PreferenceStore>(std::move(prefs));
+    scope.override<PreferenceStore>(PreferenceStore::load(prefsPath));
     scope.override<Endpoints>(closedEndpoints(dir.filePath(QStringLiteral("app.sock"))));
     scope.override<SessionSource>(std::make_unique<SignedInAfterCheck>());
     AppScope::setCurrent(&scope);
@@ -141,10 +145,10 @@ double median(QList<double> values) {
 }
 
 // Runs this program again in `mode` and reads the figure after `key` from what it prints.
-double childFigure(const QString &mode, const QByteArray &key, double *resident = nullptr) {
+double childFigure(const QStringList &arguments, const QByteArray &key, double *resident = nullptr) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {mode});
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
         return -1;
     double figure = -1;
@@ -165,16 +169,26 @@ int main(int argc, char **argv) {
         QApplication app(argc, argv);
         return runBare(app);
     }
-    if (mode == QLatin1String("--splash")) {
+    if (mode == QLatin1String("--splash") && argc > 2) {
         QApplication app(argc, argv);
-        return runSplash(app);
+        return runSplash(app, QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
+    // The splash runs as on a person's first start with the onboarding already done: a file
+    // holding only that key, written here so the child's time holds only the program's own work,
+    // copied afresh for each run so every run seeds its first-start values.
+    QTemporaryDir dir;
+    const QString seed = dir.filePath(QStringLiteral("seed.json"));
+    QCoro::waitFor(PreferenceStore::load(seed)->setBool(QStringLiteral("onboarding_post_login_done"), true));
     QList<double> bare, splash, resident;
     for (int i = 0; i < kRuns; ++i) {
-        bare << childFigure(QStringLiteral("--bare"), kFirstFrame);
+        bare << childFigure({QStringLiteral("--bare")}, kFirstFrame);
+        const QString run = dir.filePath(QStringLiteral("run-%1").arg(i));
+        QDir().mkpath(run);
+        QFile::copy(seed, run + QStringLiteral("/prefs.json"));
         double mb = -1;
-        splash << childFigure(QStringLiteral("--splash"), kFirstFrame, &mb);
+        splash << childFigure({QStringLiteral("--splash"), run + QStringLiteral("/prefs.json")}, kFirstFrame,
+                              &mb);
         resident << mb;
     }
     if (bare.contains(-1) || splash.contains(-1)) {

@@ -5,6 +5,8 @@
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/preference_store.h"
+#include "features/home/utils/connect_button_look.h"
+#include "features/home/widgets/connect_button_driver.h"
 #include "shared/providers/theme_mode_notifier.h"
 #include "support/app_view.h"
 #include "support/recording_haptics.h"
@@ -241,6 +243,119 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(particles->property("paints").toInt(), idle);
         QCOMPARE(item(*view, "mainCircle")->property("paints").toInt(), circle);
+    }
+
+    void breathingChangesTheGlowsOnlyInVisibleSteps() {
+        // A whole pulse, back and forth, in 40 ms frames.
+        ConnectButtonDriver driver;
+        driver.setConnectionState(int(VpnConnectionState::Connected));
+        driver.advance(400); // the icon pop settles
+        QSet<double> ambient, ring, scale;
+        double worstAlpha = 0, worstRadius = 0;
+        for (int t = 0; t < 4800; t += 40) {
+            driver.advance(40);
+            const double pulse = driver.pulse();
+            ambient << driver.ambientAlpha();
+            ring << driver.glowRingAlpha();
+            scale << driver.circleScale();
+            worstAlpha =
+                std::max({worstAlpha,
+                          std::abs(driver.ambientAlpha() -
+                                   ConnectButtonLook::ambientGlowAlpha(VpnConnectionState::Connected, pulse)),
+                          std::abs(driver.glowRingAlpha() -
+                                   ConnectButtonLook::glowRingAlpha(VpnConnectionState::Connected, pulse))});
+            worstRadius = std::max(worstRadius, std::abs(driver.circleScale() - pulse) * driver.size() / 2);
+        }
+        // Frame by frame every value would differ; stepped, each moves only where a pixel shows it,
+        // and never further than half a step from the exact value.
+        QVERIFY2(ambient.size() <= 5, qPrintable(QString::number(ambient.size())));
+        QVERIFY2(ring.size() <= 9, qPrintable(QString::number(ring.size())));
+        QVERIFY2(scale.size() <= 17, qPrintable(QString::number(scale.size())));
+        QVERIFY(ambient.size() >= 2 && ring.size() >= 2 && scale.size() >= 10);
+        QVERIFY(worstAlpha <= 0.5 / 255 + 1e-12);
+        QVERIFY(worstRadius <= 0.25 + 1e-9);
+    }
+
+    void dotsSitWhereTheGeometryPutsThem_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("dot ring") << "DotRing" << QRgb(0xFF3B82F6);
+        QTest::newRow("particles") << "Particles" << QRgb(0xFF00E676);
+    }
+    void dotsSitWhereTheGeometryPutsThem() {
+        QFETCH(QString, kind);
+        QFETCH(QRgb, colour);
+        auto view = show(QByteArray(R"(
+    ConnectButtonDots { objectName: "dots"; x: 30; y: 30; width: 228; height: 228; progress: 0.3; pulse: 0.95
+        kind: ConnectButtonDots.)") +
+                         kind.toLatin1() + " }");
+        QVERIFY(view);
+        QQuickItem *dots = item(*view, "dots");
+        const bool ring = kind == QLatin1String("DotRing");
+        const QList<ConnectButtonLook::Dot> expected =
+            ring ? ConnectButtonLook::dotRing(228, 0.3) : ConnectButtonLook::particles(228, 0.3, 0.95);
+        QList<QQuickItem *> shown;
+        for (QQuickItem *child : dots->childItems())
+            if (child->isVisible())
+                shown << child;
+        QCOMPARE(shown.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QPointF centre = shown[i]->position() + QPointF(shown[i]->width(), shown[i]->height()) / 2;
+            QVERIFY(QLineF(centre, expected[i].centre).length() < 1e-9);
+            QVERIFY(std::abs(shown[i]->opacity() - expected[i].alpha) < 1e-6);
+        }
+        // The brightest dot is drawn, in its colour, where it sits.
+        const auto brightest =
+            std::max_element(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+                return a.alpha * a.radius < b.alpha * b.radius;
+            });
+        const QImage frame = view->grabWindow();
+        const QPoint at = dots->mapToScene(brightest->centre).toPoint();
+        const QColor drawn = frame.pixelColor(at);
+        const QColor page = frame.pixelColor(at + QPoint(12, 12));
+        QVERIFY2(drawn != page, qPrintable(drawn.name()));
+        const QColor want = QColor::fromRgba(colour);
+        // Blended over the page at the dot's strength: it leans towards the dot's colour.
+        QVERIFY(std::abs(drawn.green() - want.green()) < std::abs(page.green() - want.green()) ||
+                std::abs(drawn.blue() - want.blue()) < std::abs(page.blue() - want.blue()));
+
+        // A frame moves them.
+        const int before = dots->property("paints").toInt();
+        dots->setProperty("progress", 0.35);
+        QCOMPARE(dots->property("paints").toInt(), before + 1);
+        QVERIFY(QLineF(shown[0]->position() + QPointF(shown[0]->width(), shown[0]->height()) / 2,
+                       expected[0].centre)
+                    .length() > 0.5);
+    }
+
+    void chartMorphsInAFewFramesAndPaintsNothingUnseen() {
+        auto view = show(R"(
+    ConnectionStats { objectName: "stats"; x: 10; y: 20; width: 400; stats: page.stats })");
+        QVERIFY(view);
+        setStats(*view, stats(10, 10.0, 2.0));
+        QQuickItem *chart = item(*view, "speedChart");
+        QTRY_VERIFY(!chart->property("morphing").toBool());
+        QTest::qWait(50);
+        int before = chart->property("paints").toInt();
+        setStats(*view, stats(11, 12.0, 2.5));
+        QVERIFY(chart->property("morphing").toBool());
+        QTRY_VERIFY(!chart->property("morphing").toBool());
+        QTest::qWait(50);
+        const int frames = chart->property("paints").toInt() - before;
+        QVERIFY2(frames >= 1 && frames <= 3, qPrintable(QString::number(frames)));
+
+        // Minimised: new samples neither morph nor paint; shown again, the newest data shows.
+        view->showMinimized();
+        QTest::qWait(50);
+        before = chart->property("paints").toInt();
+        setStats(*view, stats(12, 30.0, 2.0));
+        QVERIFY(!chart->property("morphing").toBool());
+        setStats(*view, stats(13, 31.0, 2.0));
+        QTest::qWait(100);
+        QCOMPARE(chart->property("paints").toInt(), before);
+        view->showNormal();
+        QTRY_VERIFY(chart->property("paints").toInt() > before);
+        QCOMPARE(chart->property("maxY").toDouble(), std::ceil(1.3 * (31.0 + 6 * 31.0 / 5)));
     }
 
     void statusLine_data() {

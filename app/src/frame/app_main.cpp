@@ -104,13 +104,9 @@ QCoro::Task<void> AppMain::prepare(PreferenceStore &prefs, QString platformLangu
 }
 
 QCoro::Task<bool> AppMain::seedDefaultPreferences(PreferenceStore &prefs) {
-    bool allSaved = true;
-    for (const PrefSeed &entry : kSeed) {
-        auto write = prefs.writeIfAbsent(entry);
-        const bool saved = co_await std::move(write);
-        allSaved = allSaved && saved;
-    }
-    co_return allSaved;
+    // One save for the whole seed: on a first start it stands before the first frame.
+    auto write = prefs.writeAllIfAbsent(QList<PrefSeed>(std::begin(kSeed), std::end(kSeed)));
+    co_return co_await std::move(write);
 }
 
 QCoro::Task<bool> AppMain::ensureFirstLaunchDate(PreferenceStore &prefs, Clock &clock) {

@@ -2,9 +2,11 @@
 // redirect limit, stage order, base headers, cookies and the private cookie file.
 
 #include "core/async/clock.h"
+#include "core/async/manual_clock.h"
 #include "core/http/cookie_stage.h"
 #include "core/http/file_cookie_store.h"
 #include "core/http/http_client.h"
+#include "core/http/retry_stage.h"
 #include "support/backend_sim.h"
 #include "support/test_support.h"
 
@@ -146,6 +148,30 @@ private slots:
         cfg.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
         HttpClient client(m_clock, cfg);
         QCOMPARE(expectFailure(client, HttpRequest::get("/x")).kind(), HttpFailureKind::ConnectionError);
+    }
+
+    void retryPausedWhenItsClientGoesEndsWithTheFirstFailure() {
+        // A page that owns a client may close while one of its requests waits to be sent again.
+        ManualClock clock;
+        auto cfg = config();
+        cfg.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        auto client = std::make_unique<HttpClient>(clock, cfg);
+        QStringList log;
+        client->addStage(std::make_shared<RecordingStage>(QStringLiteral("rec"), log));
+        client->addStage(std::make_shared<RetryStage>(
+            clock, RetryStage::Policy{3, 200ms, [](const HttpException &) { return true; }}));
+        QCoro::Task<HttpResponse> pending = client->send(HttpRequest::get("/x"));
+        QTRY_COMPARE(log.count(QStringLiteral("rec:error")), 1);
+        client.reset();
+        clock.advance(1s);
+        QTRY_VERIFY(pending.isReady());
+        try {
+            runTask(std::move(pending));
+            QFAIL("the request did not fail");
+        } catch (const HttpException &e) {
+            QCOMPARE(e.kind(), HttpFailureKind::ConnectionError);
+        }
+        QCOMPARE(log.count(QStringLiteral("rec:request")), 1);
     }
 
     void droppedConnectionIsAConnectionError() {

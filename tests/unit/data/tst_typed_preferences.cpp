@@ -111,6 +111,42 @@ private slots:
         QCOMPARE(prefs->getInt(prefKey(Prefs::dnsServer)), std::optional<qint64>(7));
         QCOMPARE(prefs->get(Prefs::killSwitch), true);
     }
+
+    void manySeedsAreSavedOnceBeforeAnyoneHearsOfThem() {
+        const QString path = m_dir.filePath(QStringLiteral("seeds.json"));
+        auto prefs = PreferenceStore::load(path);
+        QVERIFY(runTask(prefs->setInt(prefKey(Prefs::dnsServer), 7)));
+        QStringList heard;
+        QStringList savedAtFirstSignal;
+        connect(prefs.get(), &PreferenceStore::valueChanged, this, [&](const QString &key) {
+            if (heard.isEmpty())
+                savedAtFirstSignal = PreferenceStore::load(path)->keys();
+            heard << key;
+        });
+        QVERIFY(runTask(prefs->writeAllIfAbsent(
+            {{Prefs::killSwitch, true}, {Prefs::dnsServer, "1.1.1.1"}, {Prefs::themeMode, "dark"}})));
+        QCOMPARE(heard, (QStringList{QStringLiteral("kill_switch"), QStringLiteral("theme_mode")}));
+        // One save holds every new key by the time the first change is announced.
+        QCOMPARE(savedAtFirstSignal, (QStringList{QStringLiteral("dns_server"), QStringLiteral("kill_switch"),
+                                                  QStringLiteral("theme_mode")}));
+        QCOMPARE(prefs->getInt(prefKey(Prefs::dnsServer)), std::optional<qint64>(7));
+
+        // Nothing absent: nothing saved or announced.
+        heard.clear();
+        QVERIFY(runTask(prefs->writeAllIfAbsent({{Prefs::killSwitch, false}})));
+        QVERIFY(heard.isEmpty());
+        QCOMPARE(prefs->get(Prefs::killSwitch), true);
+    }
+
+    void manySeedsThatCannotBeSavedAreStillHeldForTheRun() {
+        QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto prefs = PreferenceStore::load(m_dir.filePath(QStringLiteral("blocker/prefs.json")));
+        QVERIFY(!runTask(prefs->writeAllIfAbsent({{Prefs::killSwitch, true}, {Prefs::themeMode, "light"}})));
+        QCOMPARE(prefs->get(Prefs::killSwitch), true);
+        QCOMPARE(prefs->get(Prefs::themeMode), QStringLiteral("light"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTypedPreferences)

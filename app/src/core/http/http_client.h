@@ -67,6 +67,9 @@ public:
 
     const HttpClientConfig &config() const { return m_config; }
     Clock &clock() const { return m_clock; }
+    // Expires when the client goes: a stage that waits (a retry's pause) checks it before it
+    // touches the client again, since its owner may drop the client while a request is pending.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
     QUrl resolve(const QString &path, const QUrlQuery &query) const;
 
 private:
@@ -80,4 +83,5 @@ private:
     HttpHeaders m_baseHeaders;
     QList<std::shared_ptr<HttpStage>> m_stages;
     std::unique_ptr<QNetworkAccessManager> m_nam;
+    std::shared_ptr<const void> m_lifetime = std::make_shared<char>(0);
 };

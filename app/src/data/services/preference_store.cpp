@@ -243,6 +243,26 @@ QCoro::Task<bool> PreferenceStore::writeIfAbsent(PrefSeed seed) {
     co_return put(key, QString::fromUtf8(std::get<const char *>(seed.value)));
 }
 
+QCoro::Task<bool> PreferenceStore::writeAllIfAbsent(QList<PrefSeed> seeds) {
+    QStringList written;
+    for (const PrefSeed &seed : seeds) {
+        const QString key = QString::fromLatin1(seed.key);
+        if (containsKey(key) || written.contains(key))
+            continue;
+        if (const bool *flag = std::get_if<bool>(&seed.value))
+            m_values.insert(key, *flag);
+        else
+            m_values.insert(key, QString::fromUtf8(std::get<const char *>(seed.value)));
+        written << key;
+    }
+    if (written.isEmpty())
+        co_return true;
+    const bool saved = save();
+    for (const QString &key : written)
+        emit valueChanged(key);
+    co_return saved;
+}
+
 QCoro::Task<bool> PreferenceStore::setBool(const QString &key, bool value) {
     co_return put(key, value);
 }

@@ -107,6 +107,10 @@ public:
     // Writes a first-run value when its key is absent, whatever kind a present value has. True
     // when the key was present or the value was saved.
     QCoro::Task<bool> writeIfAbsent(PrefSeed seed);
+    // The same for several values, in their order, with one save of the file for all of them (a
+    // first start writes a handful of keys, and each save waits for the disk). True when every
+    // key was present or the save succeeded.
+    QCoro::Task<bool> writeAllIfAbsent(QList<PrefSeed> seeds);
 
     QString path() const { return m_path; }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Qorvane.App
 
 // The "/" page: the product mark with an entrance animation and a thin progress bar. After its
@@ -36,12 +35,13 @@ Item {
             height: 100
             scale: splash.logoScale
 
-            RectangularGlow {
-                anchors.fill: logo
+            SplashGlow {
+                anchors.centerIn: logo
+                width: logo.width + 2 * glowRadius
+                height: width
+                radius: logo.radius
                 glowRadius: 15
-                spread: 0.1
                 color: Qt.rgba(0x3B / 255, 0x82 / 255, 0xF6 / 255, 0.4)
-                cornerRadius: 50 + glowRadius
             }
             Rectangle {
                 id: logo

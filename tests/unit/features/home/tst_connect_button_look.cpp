@@ -270,6 +270,27 @@ private slots:
         clocks.advance(1200ms);
         QVERIFY(qFuzzyCompare(clocks.spin() + 1, 1.0 + 1.0 / 12));
     }
+
+    void framesSlowDownWhileTheButtonOnlyBreathes_data() {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<int>("after"); // ms since entering the state
+        QTest::addColumn<int>("interval");
+        QTest::newRow("connected, icon still popping") << State::Connected << 100 << 40;
+        QTest::newRow("connected, only pulse and particles") << State::Connected << 500 << 66;
+        QTest::newRow("connecting: the arc spins") << State::Connecting << 500 << 40;
+        QTest::newRow("disconnecting: the arc spins") << State::Disconnecting << 500 << 40;
+        QTest::newRow("error, shaking") << State::Error << 450 << 40;
+    }
+    void framesSlowDownWhileTheButtonOnlyBreathes() {
+        QFETCH(State, state);
+        QFETCH(int, after);
+        QFETCH(int, interval);
+        Clocks clocks(State::Disconnected);
+        clocks.advance(400ms);
+        clocks.setState(state);
+        clocks.advance(std::chrono::milliseconds(after));
+        QCOMPARE(int(clocks.frameInterval().count()), interval);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstConnectButtonLook)

@@ -105,6 +105,13 @@ bool ConnectButtonClocks::anyRunning() const {
     return false;
 }
 
+std::chrono::milliseconds ConnectButtonClocks::frameInterval() const {
+    for (Id id : {Spin, Ring, Shake, IconPop})
+        if (running(id))
+            return kFastFrame;
+    return kCalmFrame;
+}
+
 double ConnectButtonClocks::pulse() const {
     return kPulseLow + (1.0 - kPulseLow) * MotionCurves::easeInOut(raw(Pulse));
 }

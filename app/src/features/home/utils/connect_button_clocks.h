@@ -29,6 +29,8 @@ public:
         std::chrono::milliseconds(1200), std::chrono::milliseconds(2400), std::chrono::milliseconds(500),
         std::chrono::milliseconds(400),  std::chrono::milliseconds(3000), std::chrono::milliseconds(2000)};
     static constexpr double kPulseLow = 0.92;
+    static constexpr std::chrono::milliseconds kFastFrame{40};
+    static constexpr std::chrono::milliseconds kCalmFrame{66};
 
     static Plan planFor(VpnConnectionState state);
 
@@ -42,6 +44,10 @@ public:
 
     bool running(Id id) const { return m_clocks[id].running; }
     bool anyRunning() const;
+    // How often a frame is worth drawing: 25 a second while the spin, the ring, the shake or the
+    // icon pop runs; 15 a second while only the pulse and the particles run, which move a few
+    // pixels a second (drawn faster, a connected button would repaint for motion nobody sees).
+    std::chrono::milliseconds frameInterval() const;
     // The raw clock value 0 … 1.
     double raw(Id id) const { return m_clocks[id].value; }
 

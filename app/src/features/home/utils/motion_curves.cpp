@@ -61,4 +61,10 @@ double elasticOut(double t) {
     return std::pow(2.0, -10 * t) * std::sin((t - s) * 2 * std::numbers::pi / kElasticPeriod) + 1;
 }
 
+double stepped(double value, double step) {
+    if (!(step > 0))
+        return value;
+    return std::round(value / step) * step;
+}
+
 } // namespace MotionCurves

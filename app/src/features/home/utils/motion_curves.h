@@ -12,4 +12,9 @@ double easeOut(double t);
 double elasticIn(double t);
 double elasticOut(double t);
 
+// `value` moved to the nearest multiple of `step` (unchanged when `step` is not positive). A value
+// that drifts slowly, held this way, changes only when the change can show: an opacity that moves
+// by less than 1/255 draws the same 8-bit pixels, so a frame for it would be drawn for nothing.
+double stepped(double value, double step);
+
 } // namespace MotionCurves

@@ -51,6 +51,7 @@ Item {
         dark: Theme.isDark
         neutralText: Theme.textSecondary
         neutralBorder: Theme.border
+        size: root.size
     }
 
     Item {
@@ -112,18 +113,18 @@ Item {
             color: driver.spinColor
             rotation: driver.spin * 360
         }
-        ConnectButtonLayer {
+        ConnectButtonDots {
             objectName: "dotRing"
-            kind: ConnectButtonLayer.DotRing
+            kind: ConnectButtonDots.DotRing
             visible: driver.showsRing
             width: root.size + 32
             height: width
             anchors.centerIn: parent
             progress: visible ? driver.ring : 0
         }
-        ConnectButtonLayer {
+        ConnectButtonDots {
             objectName: "particles"
-            kind: ConnectButtonLayer.Particles
+            kind: ConnectButtonDots.Particles
             visible: driver.showsParticles
             width: root.size + 48
             height: width

@@ -1,6 +1,7 @@
 #include "features/home/widgets/connect_button_driver.h"
 
 #include "features/home/utils/connect_button_look.h"
+#include "features/home/utils/motion_curves.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ VpnConnectionState stateOf(int index) {
 } // namespace
 
 ConnectButtonDriver::ConnectButtonDriver(QQuickItem *parent) : HomeSight(parent) {
-    m_timer.setInterval(kFrameInterval);
     connect(&m_timer, &QTimer::timeout, this, &ConnectButtonDriver::tick);
     connect(this, &HomeSight::seenChanged, this, &ConnectButtonDriver::updateRunning);
     refreshLook();
@@ -48,6 +48,14 @@ void ConnectButtonDriver::setNeutralBorder(const QColor &colour) {
     refreshLook();
 }
 
+void ConnectButtonDriver::setSize(double size) {
+    if (size == m_size)
+        return;
+    m_size = size;
+    emit lookChanged();
+    emit frameChanged();
+}
+
 void ConnectButtonDriver::refreshLook() {
     m_look = ConnectButtonLook::appearance(m_clocks.state(), m_dark, m_neutralText, m_neutralBorder);
     emit lookChanged();
@@ -74,15 +82,19 @@ bool ConnectButtonDriver::showsParticles() const {
 }
 
 double ConnectButtonDriver::ambientAlpha() const {
-    return ConnectButtonLook::ambientGlowAlpha(m_clocks.state(), m_clocks.pulse());
+    return MotionCurves::stepped(ConnectButtonLook::ambientGlowAlpha(m_clocks.state(), m_clocks.pulse()),
+                                 kAlphaStep);
 }
 
 double ConnectButtonDriver::glowRingAlpha() const {
-    return ConnectButtonLook::glowRingAlpha(m_clocks.state(), m_clocks.pulse());
+    return MotionCurves::stepped(ConnectButtonLook::glowRingAlpha(m_clocks.state(), m_clocks.pulse()),
+                                 kAlphaStep);
 }
 
 double ConnectButtonDriver::circleScale() const {
-    return ConnectButtonLook::circleScale(m_clocks.state(), m_clocks.pulse());
+    // Half a pixel of radius is a scale step of 1/size.
+    return MotionCurves::stepped(ConnectButtonLook::circleScale(m_clocks.state(), m_clocks.pulse()),
+                                 m_size > 0 ? 1.0 / m_size : 0.0);
 }
 
 void ConnectButtonDriver::advance(int ms) {
@@ -93,6 +105,8 @@ void ConnectButtonDriver::advance(int ms) {
 
 void ConnectButtonDriver::updateRunning() {
     const bool run = seen() && m_clocks.anyRunning();
+    if (const int interval = int(m_clocks.frameInterval().count()); interval != m_timer.interval())
+        m_timer.setInterval(interval);
     if (run == m_timer.isActive())
         return;
     if (run) {

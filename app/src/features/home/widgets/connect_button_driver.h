@@ -10,8 +10,8 @@
 
 // The connect button's clocks and looks for its QML: set the connection state and the theme's
 // inputs; read the looks (change with the state or theme) and the animated values (change on
-// every frame). Frames come every kFrameInterval while a clock runs and a person can see the
-// button; in between every value holds still. Tests step the clocks with advance().
+// every frame). Frames come while a clock runs and a person can see the button; in between
+// every value holds still. Tests step the clocks with advance().
 class ConnectButtonDriver : public HomeSight {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +19,7 @@ class ConnectButtonDriver : public HomeSight {
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY lookChanged)
     Q_PROPERTY(QColor neutralText READ neutralText WRITE setNeutralText NOTIFY lookChanged)
     Q_PROPERTY(QColor neutralBorder READ neutralBorder WRITE setNeutralBorder NOTIFY lookChanged)
+    Q_PROPERTY(double size READ size WRITE setSize NOTIFY lookChanged)
 
     Q_PROPERTY(bool busy READ busy NOTIFY lookChanged)
     Q_PROPERTY(QString iconName READ iconName NOTIFY lookChanged)
@@ -46,9 +47,12 @@ class ConnectButtonDriver : public HomeSight {
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 
 public:
-    // 25 frames a second: the slowest clock's motion stays smooth and a connected button costs
-    // a fraction of what a display-rate animation would.
-    static constexpr int kFrameInterval = 40; // ms
+    // Frames come at the clocks' own rate (ConnectButtonClocks::frameInterval): 25 a second
+    // while something turns, shakes or pops, 15 while a connected button only breathes.
+    // The glows' opacities move in steps of one level of an 8-bit colour and the circle's scale in
+    // steps of half a pixel of its radius: finer steps draw the same pixels, and each step repaints
+    // most of the button, so the breathing costs a few repaints a second instead of 25.
+    static constexpr double kAlphaStep = 1.0 / 255;
 
     explicit ConnectButtonDriver(QQuickItem *parent = nullptr);
 
@@ -60,6 +64,9 @@ public:
     void setNeutralText(const QColor &colour);
     QColor neutralBorder() const { return m_neutralBorder; }
     void setNeutralBorder(const QColor &colour);
+    // The main circle's diameter, as the button's `size`.
+    double size() const { return m_size; }
+    void setSize(double size);
 
     bool busy() const;
     QString iconName() const { return m_look.icon; }
@@ -104,6 +111,7 @@ private:
     bool m_dark = true;
     QColor m_neutralText = QColor::fromRgba(0xFF9CA3AF);
     QColor m_neutralBorder = QColor::fromRgba(0xFF2E2E3E);
+    double m_size = ConnectButtonLook::kDefaultSize;
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
 };

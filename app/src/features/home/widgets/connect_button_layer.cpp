@@ -59,7 +59,7 @@ void ConnectButtonLayer::setKind(Kind kind) {
     set(m_kind, kind, true);
 }
 void ConnectButtonLayer::setColor(const QColor &colour) {
-    set(m_color, colour, m_kind != DotRing && m_kind != Particles);
+    set(m_color, colour, true);
 }
 void ConnectButtonLayer::setGradientStart(const QColor &colour) {
     set(m_gradientStart, colour, m_kind == Circle);
@@ -81,12 +81,6 @@ void ConnectButtonLayer::setSpread(double spread) {
 }
 void ConnectButtonLayer::setBlur(double blur) {
     set(m_blur, blur, m_kind == Glow);
-}
-void ConnectButtonLayer::setProgress(double progress) {
-    set(m_progress, progress, readsProgress());
-}
-void ConnectButtonLayer::setPulse(double pulse) {
-    set(m_pulse, pulse, m_kind == Particles);
 }
 
 void ConnectButtonLayer::paint(QPainter *painter) {
@@ -128,19 +122,5 @@ void ConnectButtonLayer::paint(QPainter *painter) {
         p.drawArc(circle, 0, -int(std::lround(arc.sweep * 180 / std::numbers::pi * 16)));
         return;
     }
-    case DotRing:
-        p.setPen(Qt::NoPen);
-        for (const auto &dot : ConnectButtonLook::dotRing(box, m_progress)) {
-            p.setBrush(withAlpha(ConnectButtonLook::kBlue, dot.alpha));
-            p.drawEllipse(dot.centre + centre - QPointF(box / 2, box / 2), dot.radius, dot.radius);
-        }
-        return;
-    case Particles:
-        p.setPen(Qt::NoPen);
-        for (const auto &dot : ConnectButtonLook::particles(box, m_progress, m_pulse)) {
-            p.setBrush(withAlpha(ConnectButtonLook::kGreen, dot.alpha));
-            p.drawEllipse(dot.centre + centre - QPointF(box / 2, box / 2), dot.radius, dot.radius);
-        }
-        return;
     }
 }

@@ -6,15 +6,12 @@
 
 // One painted layer of the connect button, centred in its own square. Each repaints only when
 // one of the inputs its kind reads changes, so the glows, the circle and the arc are painted once
-// per look (QML fades, scales and turns them) and only the dot ring and the particles repaint
-// on their clocks.
+// per look and QML fades, scales and turns them (the moving dots are ConnectButtonDots).
 //
 //   kind        reads                                                  square
 //   Glow        color, diameter, spread, blur                          diameter + 2·(spread + blur)
 //   Circle      color (shadow), gradientStart/End, borderColor/Width   diameter + 2·(2 + 24)
 //   Arc         color                                                  the arc's box
-//   DotRing     progress                                               the ring's box
-//   Particles   progress, pulse                                        the particles' box
 class ConnectButtonLayer : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -27,12 +24,10 @@ class ConnectButtonLayer : public QQuickPaintedItem {
     Q_PROPERTY(double diameter READ diameter WRITE setDiameter NOTIFY inputsChanged)
     Q_PROPERTY(double spread READ spread WRITE setSpread NOTIFY inputsChanged)
     Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY inputsChanged)
-    Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY inputsChanged)
-    Q_PROPERTY(double pulse READ pulse WRITE setPulse NOTIFY inputsChanged)
     Q_PROPERTY(int paints READ paints NOTIFY painted)
 
 public:
-    enum Kind { Glow, Circle, Arc, DotRing, Particles };
+    enum Kind { Glow, Circle, Arc };
     Q_ENUM(Kind)
 
     static constexpr double kCircleShadowSpread = 2;
@@ -59,10 +54,6 @@ public:
     void setSpread(double spread);
     double blur() const { return m_blur; }
     void setBlur(double blur);
-    double progress() const { return m_progress; }
-    void setProgress(double progress);
-    double pulse() const { return m_pulse; }
-    void setPulse(double pulse);
     // How many times it painted: a layer that should hold still must not count up.
     int paints() const { return m_paints; }
 
@@ -74,7 +65,6 @@ signals:
 
 private:
     template <typename T> void set(T &field, const T &value, bool repaints);
-    bool readsProgress() const { return m_kind == DotRing || m_kind == Particles; }
 
     Kind m_kind = Glow;
     QColor m_color;
@@ -85,7 +75,5 @@ private:
     double m_diameter = 0;
     double m_spread = 0;
     double m_blur = 0;
-    double m_progress = 0;
-    double m_pulse = 1;
     int m_paints = 0;
 };

@@ -49,7 +49,7 @@ SpeedChart::SpeedChart(QQuickItem *parent)
     setAntialiasing(true);
     m_timer.setInterval(kFrameInterval);
     connect(&m_timer, &QTimer::timeout, this, [this] { advance(int(m_sinceTick.restart())); });
-    connect(m_sight, &WindowSight::seenChanged, this, &SpeedChart::updateTimer);
+    connect(m_sight, &WindowSight::seenChanged, this, &SpeedChart::seenChanged);
 }
 
 void SpeedChart::setDownload(const QList<qreal> &series) {
@@ -82,14 +82,37 @@ void SpeedChart::setUpload(const QList<qreal> &series) {
 
 void SpeedChart::dataArrived() {
     const bool wasMorphing = morphing();
-    // The first curves appear in place: there is no old shape to move from.
-    m_morph = m_fromDownload.size() < Chart::kMinSamples ? 1 : 0;
+    // The first curves appear in place: there is no old shape to move from. Nobody sees a morph
+    // of a chart out of sight either.
+    m_morph = m_fromDownload.size() < Chart::kMinSamples || !m_sight->seen() ? 1 : 0;
     emit dataChanged();
     emit touchChanged();
     if (wasMorphing != morphing())
         emit morphingChanged();
     updateTimer();
-    update();
+    // A morph's first step draws the new data; until then the old shape stands.
+    if (!morphing())
+        repaint();
+}
+
+void SpeedChart::repaint() {
+    if (m_sight->seen()) {
+        m_stale = false;
+        update();
+    } else {
+        m_stale = true;
+    }
+}
+
+void SpeedChart::seenChanged() {
+    if (!m_sight->seen() && morphing()) {
+        m_morph = 1;
+        emit morphingChanged();
+        m_stale = true;
+    }
+    updateTimer();
+    if (m_sight->seen() && m_stale)
+        repaint();
 }
 
 void SpeedChart::setLabelColor(const QColor &colour) {
@@ -97,7 +120,7 @@ void SpeedChart::setLabelColor(const QColor &colour) {
         return;
     m_labelColor = colour;
     emit colorsChanged();
-    update();
+    repaint();
 }
 
 void SpeedChart::setCardColor(const QColor &colour) {
@@ -105,7 +128,7 @@ void SpeedChart::setCardColor(const QColor &colour) {
         return;
     m_cardColor = colour;
     emit colorsChanged();
-    update();
+    repaint();
 }
 
 void SpeedChart::setSurfaceColor(const QColor &colour) {
@@ -113,7 +136,7 @@ void SpeedChart::setSurfaceColor(const QColor &colour) {
         return;
     m_surfaceColor = colour;
     emit colorsChanged();
-    update();
+    repaint();
 }
 
 void SpeedChart::setBorderColor(const QColor &colour) {
@@ -121,7 +144,7 @@ void SpeedChart::setBorderColor(const QColor &colour) {
         return;
     m_borderColor = colour;
     emit colorsChanged();
-    update();
+    repaint();
 }
 
 void SpeedChart::setTouchX(double x) {
@@ -129,7 +152,7 @@ void SpeedChart::setTouchX(double x) {
         return;
     m_touchX = x;
     emit touchChanged();
-    update();
+    repaint();
 }
 
 bool SpeedChart::active() const {
@@ -177,7 +200,10 @@ void SpeedChart::advance(int ms) {
     if (!morphing() || ms <= 0)
         return;
     m_morph = std::min(1.0, m_morph + double(ms) / kMorphLength);
-    update();
+    // A timer that fires a little early must not leave a sliver of a step for one more frame.
+    if (1 - m_morph < 0.5 / kMorphSteps)
+        m_morph = 1;
+    repaint();
     if (!morphing()) {
         emit morphingChanged();
         updateTimer();

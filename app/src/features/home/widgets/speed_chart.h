@@ -11,9 +11,11 @@ class WindowSight;
 
 // The statistics card's live chart: the newest 30 download and upload samples as two smoothed
 // curves over gradient areas, left and bottom axis labels, a dot on the newest points and, where
-// `touchX` points, a dashed crosshair with a tooltip. New data morph the curves over 250 ms, in
-// frames every kFrameInterval while a person can see the chart; otherwise it repaints only when
-// its inputs change. The geometry is SpeedChartModel's.
+// `touchX` points, a dashed crosshair with a tooltip. New data morph the curves over 250 ms in
+// kMorphSteps frames while a person can see the chart: with a sample every 500 ms, each frame
+// repaints the whole chart, and a few steps of a short move read as the same motion as 25 a
+// second. Unseen, the chart paints nothing and catches up once it is seen again. The geometry is
+// SpeedChartModel's.
 class SpeedChart : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -33,10 +35,11 @@ class SpeedChart : public QQuickPaintedItem {
     Q_PROPERTY(int paints READ paints NOTIFY painted)
 
 public:
-    static constexpr int kFrameInterval = 40;  // ms
-    static constexpr int kMorphLength = 250;   // ms
-    static constexpr double kLeftStrip = 32;   // px
-    static constexpr double kBottomStrip = 18; // px
+    static constexpr int kMorphLength = 250; // ms
+    static constexpr int kMorphSteps = 2;
+    static constexpr int kFrameInterval = (kMorphLength + kMorphSteps - 1) / kMorphSteps; // ms
+    static constexpr double kLeftStrip = 32;                                              // px
+    static constexpr double kBottomStrip = 18;                                            // px
     static inline const QColor kDownload = QColor::fromRgba(0xFF3B82F6);
     static inline const QColor kUpload = QColor::fromRgba(0xFF8B5CF6);
 
@@ -91,6 +94,9 @@ private:
     };
     void dataArrived();
     void updateTimer();
+    void seenChanged();
+    // Repaints now while seen; otherwise once the chart is seen again.
+    void repaint();
     QRectF plot() const;
     // The curves as shown now (mid-morph values), windowed.
     QList<double> shownSeries(bool download) const;
@@ -105,7 +111,7 @@ private:
     QList<double> m_fromUpload;
     double m_fromMaxY = 5;
     double m_morph = 1;
-    bool m_pendingData = false;
+    bool m_stale = false;
     QColor m_labelColor = QColor::fromRgba(0xFF9CA3AF);
     QColor m_cardColor = QColor::fromRgba(0xFF1E1E2E);
     QColor m_surfaceColor = QColor::fromRgba(0xFF1A1A2E);

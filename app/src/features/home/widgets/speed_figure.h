@@ -7,8 +7,9 @@
 #include <QTimer>
 
 // One animated speed figure of the statistics card: `text` counts towards `input` over 400 ms
-// (SpeedTween), in frames every kFrameInterval while a person can see it. Tests step it with
-// advance().
+// (SpeedTween), in frames every kFrameInterval while a person can see it: four figures on the way
+// read as counting, and a new sample comes every 500 ms, so faster frames would keep the card
+// redrawing most of the time for digits nobody can read. Tests step it with advance().
 class SpeedFigure : public HomeSight {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +19,7 @@ class SpeedFigure : public HomeSight {
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
 public:
-    static constexpr int kFrameInterval = 40; // ms
+    static constexpr int kFrameInterval = 100; // ms
 
     explicit SpeedFigure(QQuickItem *parent = nullptr);
 
