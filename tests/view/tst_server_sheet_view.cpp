@@ -39,6 +39,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The quick card with a sheet of its own, the selected-server card and a snackbar host.
+constexpr const char *kCardsPage = R"(
+import QtQuick
+import Qorvane.App
+Rectangle {
+    color: Theme.current.pageBackground
+    Column {
+        x: 16; y: 16; width: parent.width - 32; spacing: 16
+        ServerQuickCard { width: parent.width }
+        SelectedServerHero { width: parent.width }
+    }
+    SnackbarHost { anchors.fill: parent }
+}
+)";
+
+// A host that opens one sheet from the card and from elsewhere, and hands it to the card.
+constexpr const char *kSharedSheetPage = R"(
+import QtQuick
+import Qorvane.App
+Rectangle {
+    color: Theme.current.pageBackground
+    ServerQuickCard { x: 16; y: 16; width: parent.width - 32; sheet: hostSheet }
+    ServerBottomSheet { id: hostSheet; objectName: "hostSheet" }
+}
+)";
+
 // The app's connection and catalogue machinery against both stand-ins (only the network probes
 // and the connectivity source are played by the test), and one page holding the three views.
 struct SheetApp {
@@ -49,7 +75,8 @@ struct SheetApp {
     std::unique_ptr<QQuickView> view;
     QList<VpnConnectionState> states;
 
-    bool start(const BackendSim &backend, const QStringList &favorites = {}, const QString &theme = "dark") {
+    bool start(const BackendSim &backend, const QStringList &favorites = {}, const QString &theme = "dark",
+               const char *page = kCardsPage) {
         if (!engine.start(QStringList{QStringLiteral("--demo")}))
             return false;
         // Every other address stays the test environment's dead loopback port.
@@ -94,20 +121,7 @@ struct SheetApp {
         view->engine()->addImportPath(QStringLiteral(QORVANE_QML_DIR));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         QQmlComponent component(view->engine());
-        component.setData(R"(
-import QtQuick
-import Qorvane.App
-Rectangle {
-    color: Theme.current.pageBackground
-    Column {
-        x: 16; y: 16; width: parent.width - 32; spacing: 16
-        ServerQuickCard { width: parent.width }
-        SelectedServerHero { width: parent.width }
-    }
-    SnackbarHost { anchors.fill: parent }
-}
-)",
-                          QUrl());
+        component.setData(page, QUrl());
         QObject *root = component.create();
         if (!root) {
             qWarning().noquote() << component.errorString();
@@ -314,6 +328,23 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !app.sheet()->property("visible").toBool(); }, 2000));
         // The quick card with no selection: the recommendation.
         app.shot(QStringLiteral("server-card-recommended-light"));
+    }
+
+    // A host's sheet handed to the card is the one a tap opens, again after closing; the card then
+    // never makes a sheet of its own.
+    void cardOpensTheSheetItsHostHandsIn() {
+        SheetApp app;
+        QVERIFY(app.start(m_backend, {}, QStringLiteral("dark"), kSharedSheetPage));
+        QObject *hostSheet = app.view->rootObject()->findChild<QObject *>(QStringLiteral("hostSheet"));
+        QVERIFY(hostSheet);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(app.openSheet());
+            QCOMPARE(app.sheet(), hostSheet);
+            QCOMPARE(app.haptics->played.count(Haptics::Selection), round + 1);
+            QTest::keyClick(app.view.get(), Qt::Key_Escape);
+            QVERIFY(QTest::qWaitFor([&] { return !hostSheet->property("visible").toBool(); }, 2000));
+        }
+        QVERIFY(!app.find(QStringLiteral("quickCardOwnSheet"))->property("item").value<QObject *>());
     }
 
 private:

@@ -5,18 +5,22 @@ import Qorvane.App
 // recommended one, else an invitation ("Best server"), with its latency and load dot. A tap
 // (Space/Enter) gives a selection tick and opens the server sheet, which does the choosing.
 //
-//   ServerQuickCard { width: parent.width }
+//   ServerQuickCard { width: parent.width }                      // opens a sheet of its own
+//   ServerQuickCard { width: parent.width; sheet: serverSheet }  // shares the host's sheet
 Item {
     id: card
 
-    // The card's own sheet: hosts need not declare one.
-    readonly property alias sheet: ownSheet
+    // The sheet a tap opens. Unless the host hands in the one it also opens from elsewhere, the
+    // card makes its own on the first tap, so a home screen nobody taps on carries no sheet.
+    property ServerBottomSheet sheet: ownSheet.item as ServerBottomSheet
     readonly property alias model: shown
     signal tapped()
 
     function openSheet() {
         Haptics.selection()
-        ownSheet.open()
+        if (!card.sheet)
+            ownSheet.active = true
+        card.sheet.open()
         card.tapped()
     }
 
@@ -36,7 +40,12 @@ Item {
     }
 
     ServerQuickCardModel { id: shown }
-    ServerBottomSheet { id: ownSheet }
+    Loader {
+        id: ownSheet
+        objectName: "quickCardOwnSheet"
+        active: false
+        sourceComponent: Component { ServerBottomSheet {} }
+    }
 
     Rectangle {
         anchors.fill: parent
