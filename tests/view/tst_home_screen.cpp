@@ -103,8 +103,7 @@ private slots:
         QTest::addColumn<QStringList>("targets");
         QTest::newRow("simple") << true << QStringList{"homeSettingsButton"};
         QTest::newRow("detailed") << false
-                                  << QStringList{"connectionButton", "serverQuickCardSlot",
-                                                 "homeSettingsButton"};
+                                  << QStringList{"connectionButton", "serverQuickCard", "homeSettingsButton"};
     }
     void coachMarksPointAtWhatIsOnScreen() {
         QFETCH(bool, simple);
@@ -142,6 +141,33 @@ private slots:
         QTRY_VERIFY(!home.findShown(QStringLiteral("tutorialOverlay")));
         QVERIFY(home.prefs().get(Prefs::tutorialDone));
         QCOMPARE(home.prefs().get(Prefs::dashboardModeSimple), simple);
+    }
+
+    // The page keeps one server sheet: the simple server card opens it, and so does the detailed
+    // layout's quick card, which makes no second one.
+    void oneServerSheetForBothLayouts() {
+        HomeApp home;
+        QVERIFY(home.start(QStringLiteral("dark"), false,
+                           [](PreferenceStore &p) { runTask(p.set(Prefs::tutorialDone, true)); }));
+        auto sheets = [&] {
+            return home.screen()->findChildren<QObject *>(QStringLiteral("serverBottomSheet"));
+        };
+        QCOMPARE(sheets().size(), 1);
+        QObject *sheet = sheets().first();
+
+        QTRY_VERIFY(home.findShown(QStringLiteral("simpleServerCard")));
+        home.app->click(home.findShown(QStringLiteral("simpleServerCard")));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+
+        home.app->click(home.find(QStringLiteral("dashboardModePill")));
+        QTRY_VERIFY(home.findShown(QStringLiteral("serverQuickCard")));
+        home.app->click(home.findShown(QStringLiteral("serverQuickCard")));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(sheets().size(), 1);
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
     void swipeDownAsksBeforeDisconnecting() {

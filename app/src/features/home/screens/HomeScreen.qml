@@ -5,8 +5,8 @@ import Qorvane.App
 // app bar above both, the animated background behind, pull-to-refresh of the server list, and
 // around them the snackbars, the disconnect confirmation, the first-run coach marks, the
 // what's-new sheet and the rating prompt. Every decision is HomeController's; this file lays
-// out and forwards. The server card and sheet are loaded by name (HomeSlot), so the page runs
-// whether or not they are in the module yet.
+// out and forwards. The page keeps one server sheet: the simple server card, the error banner's
+// "change server" and the detailed layout's quick card all open it.
 Item {
     id: screen
     objectName: "homeScreen"
@@ -45,16 +45,12 @@ Item {
         }
     }
 
-    // Parts loaded by name: qmllint knows neither their ids inside components nor their members.
-    // qmllint disable
     function markGestureHintShown() {
         GestureHint.markShown()
     }
     function openServerSheet() {
-        if (serverSheet.ready)
-            serverSheet.item.open()
+        serverSheet.open()
     }
-    // qmllint enable
 
     // Waves repeat while connecting, connected or disconnecting and rest where they are otherwise;
     // both clocks hold still while nobody can see the page, or nothing draws them. The background
@@ -234,11 +230,11 @@ Item {
                 }
             }
             serverCard: Component {
-                HomeSlot {
+                ServerQuickCard {
                     id: quickCard
-                    objectName: "serverQuickCardSlot"
-                    part: "ServerQuickCard"
-                    onLoaded: TutorialTargetRegistry.attach("tutorial_server", quickCard)
+                    width: parent ? parent.width : 0
+                    sheet: serverSheet
+                    Component.onCompleted: TutorialTargetRegistry.attach("tutorial_server", quickCard)
                     Component.onDestruction: TutorialTargetRegistry.detach("tutorial_server", quickCard)
                 }
             }
@@ -274,10 +270,7 @@ Item {
         onCompleted: home.tutorialFinished()
     }
 
-    HomeSlot {
-        id: serverSheet
-        part: "ServerBottomSheet"
-    }
+    ServerBottomSheet { id: serverSheet }
     WhatsNewSheet { id: whatsNew }
     RatingSheet { id: ratingSheet }
     Loader {
