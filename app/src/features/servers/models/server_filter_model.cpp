@@ -57,17 +57,45 @@ void ServerFilterModel::setQuery(const QString &query) {
     if (query == m_query)
         return;
     m_query = query;
-    m_queryLower = query.toLower();
-    invalidateRowsFilter();
+    refilter(query.toLower(), m_region);
     emit queryChanged();
 }
 
 void ServerFilterModel::setRegion(Region region) {
     if (region == m_region)
         return;
-    m_region = region;
-    invalidateRowsFilter();
+    refilter(m_queryLower, region);
     emit regionChanged();
+}
+
+bool ServerFilterModel::accepts(const ServerListModel::Row &row, const QString &queryLower, Region region) {
+    if (!queryLower.isEmpty() && !row.nameLower.contains(queryLower) &&
+        !row.countryLower.contains(queryLower))
+        return false;
+    return inRegion(region, row.countryCodeUpper);
+}
+
+void ServerFilterModel::refilter(const QString &queryLower, Region region) {
+    // The proxy inserts or removes each run of rows on its own and re-indexes the whole list after
+    // every run: for thousands of scattered rows (a query erased over a large catalogue) that
+    // costs far more than filtering afresh, so a change that moves many rows is shown as a reset.
+    int moving = 0;
+    const int rows = m_servers ? m_servers->count() : 0;
+    for (int i = 0; i < rows && moving <= kResetAbove; ++i) {
+        const ServerListModel::Row &row = m_servers->row(i);
+        if (accepts(row, m_queryLower, m_region) != accepts(row, queryLower, region))
+            ++moving;
+    }
+    if (moving > kResetAbove) {
+        beginResetModel();
+        m_queryLower = queryLower;
+        m_region = region;
+        endResetModel();
+    } else {
+        m_queryLower = queryLower;
+        m_region = region;
+        invalidateRowsFilter();
+    }
 }
 
 void ServerFilterModel::setSortOrder(SortOrder order) {
@@ -93,13 +121,7 @@ bool ServerFilterModel::inRegion(Region region, const QString &countryCodeUpper)
 }
 
 bool ServerFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    if (!m_servers)
-        return false;
-    const ServerListModel::Row &row = m_servers->row(sourceRow);
-    if (!m_queryLower.isEmpty() && !row.nameLower.contains(m_queryLower) &&
-        !row.countryLower.contains(m_queryLower))
-        return false;
-    return inRegion(m_region, row.countryCodeUpper);
+    return m_servers && accepts(m_servers->row(sourceRow), m_queryLower, m_region);
 }
 
 bool ServerFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const {

@@ -134,6 +134,13 @@ void TileMapItem::centerOn(double latitude, double longitude) {
     moved();
 }
 
+void TileMapItem::retryFailedTiles() {
+    if (m_failed.isEmpty())
+        return;
+    m_failed.clear();
+    update();
+}
+
 void TileMapItem::setCenterWorld(QPointF world) {
     const double size = TileMath::worldSize(m_zoom);
     // East and west wrap around; north and south stop where the view would leave the world.
