@@ -162,15 +162,16 @@ private slots:
                 paths << QStringLiteral("/tiles/dark_all/1/%1/%2@2x.png").arg(x).arg(y);
         for (const QString &path : paths)
             app.sim.script(path, BackendSim::Failure::withStatus(404));
-        app.click(QStringLiteral("serverMapToggle"));
-        auto *tiles = qobject_cast<TileMapItem *>(app.find(QStringLiteral("serverMapTiles")));
-        QVERIFY(tiles);
         const auto asked = [&] {
             int n = 0;
             for (const QString &path : paths)
                 n += int(app.sim.requests(path).size());
             return n;
         };
+        QCOMPARE(asked(), 0); // the hidden map fetched nothing
+        app.click(QStringLiteral("serverMapToggle"));
+        auto *tiles = qobject_cast<TileMapItem *>(app.find(QStringLiteral("serverMapTiles")));
+        QVERIFY(tiles);
         QTRY_VERIFY_WITH_TIMEOUT(asked() > 0, 10000);
         const int firstAsks = asked();
         // Repaints alone do not ask again.

@@ -16,6 +16,8 @@ Item {
 
     readonly property alias map: tiles
     clip: true
+    // A hidden map draws nothing and fetches no tile: draw it when it is shown.
+    onVisibleChanged: if (visible) tiles.update()
 
     HomeSight { id: sight; anchors.fill: parent }
 

@@ -206,6 +206,10 @@ void TileMapItem::arrived(QNetworkReply *reply, const QString &url) {
 
 void TileMapItem::paint(QPainter *painter) {
     painter->fillRect(QRectF(0, 0, width(), height()), m_background);
+    // The scene graph may ask a hidden map for its first frame: fetch nothing for a map unseen
+    // (its view calls update() when it is shown).
+    if (!isVisible())
+        return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const TileRange range = TileMath::cover(centerWorld(), size(), m_zoom);
     const double tile = TileMath::kTileSize * range.scale;
