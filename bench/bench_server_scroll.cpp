@@ -167,16 +167,21 @@ std::vector<double> scrollServers(const QString &dir) {
             return {};
         window.view().setGeometry(100, 40, 1100, 720);
         window.view().show();
-        QTest::qWaitFor([&] { return scope.get<Router>().location() == QLatin1String("/home"); }, 20000);
+        if (!QTest::qWaitFor([&] { return scope.get<Router>().location() == QLatin1String("/home"); },
+                             20000)) {
+            std::printf("the home page was not reached\n");
+            AppScope::setCurrent(nullptr);
+            return {};
+        }
         scope.get<Router>().go(QStringLiteral("/servers"));
         QQuickItem *list = nullptr;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 list = findItem(window.view().rootObject(), QStringLiteral("serverList"));
                 return list && list->isVisible() && list->property("count").toInt() >= kServers;
             },
             30000);
-        if (!list || list->property("count").toInt() < kServers) {
+        if (!shown || !list) {
             std::printf("the servers tab did not show %d servers\n", kServers);
             AppScope::setCurrent(nullptr);
             return {};
