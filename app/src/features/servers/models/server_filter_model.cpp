@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <cstdlib>
+
 namespace {
 
 QSet<QString> codes(std::initializer_list<const char *> list) {
@@ -78,15 +80,14 @@ bool ServerFilterModel::accepts(const ServerListModel::Row &row, const QString &
 void ServerFilterModel::refilter(const QString &queryLower, Region region) {
     // The proxy inserts or removes each run of rows on its own and re-indexes the whole list after
     // every run: for thousands of scattered rows (a query erased over a large catalogue) that
-    // costs far more than filtering afresh, so a change that moves many rows is shown as a reset.
-    int moving = 0;
+    // costs far more than filtering afresh, so a change whose shown count moves by many rows is
+    // shown as a reset. (Typing or erasing a query only removes or only adds rows, so the count's
+    // move is the number of rows that move.)
+    int accepted = 0;
     const int rows = m_servers ? m_servers->count() : 0;
-    for (int i = 0; i < rows && moving <= kResetAbove; ++i) {
-        const ServerListModel::Row &row = m_servers->row(i);
-        if (accepts(row, m_queryLower, m_region) != accepts(row, queryLower, region))
-            ++moving;
-    }
-    if (moving > kResetAbove) {
+    for (int i = 0; i < rows; ++i)
+        accepted += accepts(m_servers->row(i), queryLower, region) ? 1 : 0;
+    if (std::abs(accepted - rowCount()) > kResetAbove) {
         beginResetModel();
         m_queryLower = queryLower;
         m_region = region;
@@ -96,14 +97,6 @@ void ServerFilterModel::refilter(const QString &queryLower, Region region) {
         m_region = region;
         invalidateRowsFilter();
     }
-}
-
-void ServerFilterModel::setSortOrder(SortOrder order) {
-    if (order == m_sortOrder)
-        return;
-    m_sortOrder = order;
-    invalidate();
-    emit sortOrderChanged();
 }
 
 bool ServerFilterModel::inRegion(Region region, const QString &countryCodeUpper) {
