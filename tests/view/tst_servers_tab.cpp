@@ -109,6 +109,11 @@ private slots:
         QTRY_COMPARE(app.router().location(), QStringLiteral("/home"));
         QCOMPARE(app.scope.get<ConnectionNotifier>().status().selectedServerId(),
                  QStringLiteral("srv-fr-par-1"));
+
+        // Back on the tab, the selected server heads the list.
+        app.router().go(QStringLiteral("/servers"));
+        QTRY_VERIFY(app.settledOn(QStringLiteral("serverHero")));
+        app.shot(QStringLiteral("servers-list-hero"));
     }
 
     void mapViewDrawsTheStandInTiles_data() {
