@@ -99,6 +99,14 @@ void ServerFilterModel::refilter(const QString &queryLower, Region region) {
     }
 }
 
+void ServerFilterModel::setSortOrder(SortOrder order) {
+    if (order == m_sortOrder)
+        return;
+    m_sortOrder = order;
+    invalidate();
+    emit sortOrderChanged();
+}
+
 bool ServerFilterModel::inRegion(Region region, const QString &countryCodeUpper) {
     switch (region) {
     case Region::All:
