@@ -134,8 +134,11 @@ Item {
         function onFrameSwapped() { controller.start() }
     }
     Timer {
-        // Offscreen windows may never swap a frame; do not wait for one longer than this.
-        interval: 50
+        // A window that is not shown never swaps a frame: start soon. A shown one is drawing its
+        // first frame, which can take longer than that on a busy machine; starting the check before
+        // it is drawn would build the next page first and keep the splash from appearing at all.
+        // Still, do not wait for good on a window that never draws.
+        interval: splash.Window.window && splash.Window.window.visible ? 1000 : 50
         running: !controller.started
         onTriggered: controller.start()
     }
