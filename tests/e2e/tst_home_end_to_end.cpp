@@ -67,12 +67,7 @@ class TestHomeEndToEnd : public QObject {
         QQuickItem *screen = find(QStringLiteral("homeScreen"));
         return screen ? screen->property("controller").value<HomeController *>() : nullptr;
     }
-    // The big button of the simple layout, whichever dashboard draws it.
-    QQuickItem *simpleButton() {
-        if (QQuickItem *button = findShown(QStringLiteral("simpleConnectButton")))
-            return button;
-        return findShown(QStringLiteral("simpleFallbackButton"));
-    }
+    QQuickItem *simpleButton() { return findShown(QStringLiteral("simpleConnectButton")); }
 
 private slots:
     void initTestCase() {

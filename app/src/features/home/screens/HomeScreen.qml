@@ -5,8 +5,8 @@ import Qorvane.App
 // app bar above both, the animated background behind, pull-to-refresh of the server list, and
 // around them the snackbars, the disconnect confirmation, the first-run coach marks, the
 // what's-new sheet and the rating prompt. Every decision is HomeController's; this file lays
-// out and forwards. Parts built beside this screen are loaded by name (HomeSlot), so the page
-// runs with whichever of them the module holds.
+// out and forwards. The server card and sheet are loaded by name (HomeSlot), so the page runs
+// whether or not they are in the module yet.
 Item {
     id: screen
     objectName: "homeScreen"
@@ -48,9 +48,7 @@ Item {
     // Parts loaded by name: qmllint knows neither their ids inside components nor their members.
     // qmllint disable
     function markGestureHintShown() {
-        // The hint's service comes with the simple dashboard; without it there is nothing to mark.
-        if (typeof GestureHint !== "undefined")
-            GestureHint.markShown()
+        GestureHint.markShown()
     }
     function openServerSheet() {
         if (serverSheet.ready)
@@ -61,7 +59,7 @@ Item {
     // Waves repeat while connecting, connected or disconnecting and rest where they are otherwise;
     // both clocks hold still while nobody can see the page, or nothing draws them.
     function followWaves() {
-        if (home.wavesRunning && sight.seen && background.ready) {
+        if (home.wavesRunning && sight.seen) {
             if (waveClock.paused)
                 waveClock.resume()
             else if (!waveClock.running)
@@ -78,9 +76,9 @@ Item {
             glowClock.duration = Math.max(1, 800 * Math.abs(target - screen.glow))
             glowClock.start()
         }
-        if (!(sight.seen && background.ready) && glowClock.running)
+        if (!sight.seen && glowClock.running)
             glowClock.pause()
-        else if (sight.seen && background.ready && glowClock.paused)
+        else if (sight.seen && glowClock.paused)
             glowClock.resume()
     }
     NumberAnimation {
@@ -105,23 +103,15 @@ Item {
         color: Theme.background
     }
 
-    HomeSlot {
+    AnimatedBackground {
         id: background
         objectName: "homeBackground"
-        part: "AnimatedBackground"
         anchors.fill: parent
-        onReadyChanged: {
-            screen.followWaves()
-            screen.followGlow()
-        }
+        connectionState: screen.connectionState
+        wave: screen.wave
+        glow: screen.glow
+        isDark: Theme.isDark
     }
-    // The background is loaded by name; qmllint cannot know its properties.
-    // qmllint disable
-    Binding { target: background.item; property: "connectionState"; value: screen.connectionState; when: background.ready }
-    Binding { target: background.item; property: "wave"; value: screen.wave; when: background.ready }
-    Binding { target: background.item; property: "glow"; value: screen.glow; when: background.ready }
-    Binding { target: background.item; property: "isDark"; value: Theme.isDark; when: background.ready }
-    // qmllint enable
 
     Flickable {
         id: flick
@@ -184,75 +174,34 @@ Item {
         Item {
             id: box
             readonly property real maximum: Math.max(300, screen.height - 130)
-            readonly property real wanted: dashboard.ready ? dashboard.item.implicitHeight : fallbackDashboard.implicitHeight
-            height: Math.min(maximum, Math.max(300, wanted))
+            height: Math.min(maximum, Math.max(300, dashboard.implicitHeight))
 
-            HomeSlot {
-                id: swipe
-                part: "VpnSwipeDetector"
+            VpnSwipeDetector {
                 anchors.fill: parent
-            }
-            Connections {
-                target: swipe.item
-                ignoreUnknownSignals: true
-                function onSwipeUp() { home.handleSwipeConnect() }
-                function onSwipeDown() { home.handleSwipeDisconnect() }
-            }
-
-            HomeSlot {
-                id: dashboard
-                objectName: "simpleDashboardSlot"
-                part: "SimpleDashboard"
-                // Inside the detector, so that its drag moves the dashboard with it.
-                parent: swipe.ready ? swipe.item : box
-                width: box.width
-                height: box.height
-            }
-            Binding { target: dashboard.item; property: "status"; value: screen.status; when: dashboard.ready }
-            Binding { target: dashboard.item; property: "downloadMbps"; value: screen.stats.downloadMbps; when: dashboard.ready }
-            Binding { target: dashboard.item; property: "uploadMbps"; value: screen.stats.uploadMbps; when: dashboard.ready }
-            Binding { target: dashboard.item; property: "hasLatency"; value: screen.stats.hasLatency; when: dashboard.ready }
-            Binding { target: dashboard.item; property: "latencyMs"; value: screen.stats.latencyMs; when: dashboard.ready }
-            Binding { target: dashboard.item; property: "active"; value: screen.onTop; when: dashboard.ready }
-            Connections {
-                target: dashboard.item
-                ignoreUnknownSignals: true
-                function onTap() { home.handleConnectionTap() }
-                function onDoubleTap() { home.handleDoubleTapReconnect() }
-                function onServerTap() { screen.openServerSheet() }
-            }
-
-            // Until the simple dashboard is in the module: the big button and the state line.
-            Column {
-                id: fallbackDashboard
-                visible: !dashboard.present
-                anchors.centerIn: parent
-                width: parent.width
-                spacing: 14
-                ConnectionButton {
-                    objectName: "simpleFallbackButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    connectionState: screen.connectionState
-                    size: 180
-                    active: screen.onTop && fallbackDashboard.visible
-                    onTapped: home.handleConnectionTap()
-                }
-                StatusLabel {
-                    width: parent.width
+                onSwipeUp: home.handleSwipeConnect()
+                onSwipeDown: home.handleSwipeDisconnect()
+                SimpleDashboard {
+                    id: dashboard
+                    objectName: "simpleDashboard"
+                    anchors.fill: parent
                     status: screen.status
-                    active: screen.onTop && fallbackDashboard.visible
+                    downloadMbps: screen.stats.downloadMbps
+                    uploadMbps: screen.stats.uploadMbps
+                    hasLatency: screen.stats.hasLatency
+                    latencyMs: screen.stats.latencyMs
+                    active: screen.onTop
+                    onTap: home.handleConnectionTap()
+                    onDoubleTap: home.handleDoubleTapReconnect()
+                    onServerTap: screen.openServerSheet()
                 }
             }
-
-            HomeSlot {
-                id: gestureHint
-                part: "ConnectionGestureHint"
-                active: present && screen.connectionState === 0
+            ConnectionGestureHint {
+                visible: screen.connectionState === 0
                 width: box.width
                 anchors.bottom: box.bottom
                 anchors.bottomMargin: 80
+                active: screen.onTop && visible
             }
-            Binding { target: gestureHint.item; property: "active"; value: screen.onTop; when: gestureHint.ready }
         }
     }
 
@@ -273,12 +222,10 @@ Item {
             streamingControl: Component {
                 Column {
                     width: parent ? parent.width : 0
-                    HomeSlot {
-                        part: "StreamingModeButton"
+                    StreamingModeButton {
                         anchors.horizontalCenter: parent.horizontalCenter
                     }
-                    HomeSlot {
-                        part: "StreamingModeBanner"
+                    StreamingModeBanner {
                         width: parent.width
                     }
                 }
@@ -293,43 +240,29 @@ Item {
                 }
             }
             errorBanner: Component {
-                Item {
-                    implicitHeight: banner.height
-                    HomeSlot {
-                        id: banner
-                        part: "ErrorBanner"
-                        width: parent.width
-                    }
-                    Binding { target: banner.item; property: "message"; value: screen.status.errorMessage; when: banner.ready }
-                    Connections {
-                        target: banner.item
-                        ignoreUnknownSignals: true
-                        function onRetry() { home.handleConnectionTap() }
-                        function onChangeServer() { screen.openServerSheet() }
-                    }
+                ErrorBanner {
+                    message: screen.status.errorMessage
+                    onRetry: home.handleConnectionTap()
+                    onChangeServer: screen.openServerSheet()
                 }
             }
         }
     }
 
-    // qmllint enable
-
     // Over the whole page while a connection starts in the simple layout.
-    HomeSlot {
+    Loader {
         id: narrative
         objectName: "narrativeSlot"
-        part: "ConnectionNarrative"
         anchors.fill: parent
-        active: present && home.showNarrative && screen.simple
+        active: home.showNarrative && screen.simple
+        sourceComponent: ConnectionNarrative {
+            connectionState: screen.connectionState
+            active: screen.onTop
+            backdrop: flick
+            onComplete: home.narrativeFinished()
+        }
     }
-    // qmllint disable
-    Binding { target: narrative.item; property: "connectionState"; value: screen.connectionState; when: narrative.ready }
-    Binding { target: narrative.item; property: "active"; value: screen.onTop; when: narrative.ready }
-    Connections {
-        target: narrative.item
-        ignoreUnknownSignals: true
-        function onComplete() { home.narrativeFinished() }
-    }
+
     // qmllint enable
 
     TutorialOverlay {
