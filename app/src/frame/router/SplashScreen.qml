@@ -134,11 +134,11 @@ Item {
         function onFrameSwapped() { controller.start() }
     }
     Timer {
-        // A window that is not shown never swaps a frame: start soon. A shown one is drawing its
-        // first frame, which can take longer than that on a busy machine; starting the check before
-        // it is drawn would build the next page first and keep the splash from appearing at all.
-        // Still, do not wait for good on a window that never draws.
-        interval: splash.Window.window && splash.Window.window.visible ? 1000 : 50
+        // A window that never draws (an offscreen one may never swap a frame) still starts the
+        // check. Not sooner: a window's first frame can take several hundred milliseconds on a
+        // busy machine, and a check started before it builds the next page first, so the splash
+        // would not appear at all.
+        interval: 1000
         running: !controller.started
         onTriggered: controller.start()
     }
