@@ -5,35 +5,24 @@
 // CPU time over wall time, in % of one core. Run it under Xvfb or a real display:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bin/bench_home_dashboard_cpu
 // Goals: under 3 % connected and shown, under 0.2 % minimised.
+#include "cpu_meter.h"
+
 #include "core/async/clock.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/preference_store.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
-
-#include <sys/resource.h>
 
 namespace {
 
-constexpr int kMeasureMs = 30000;
-constexpr int kSettleMs = 2000;
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+constexpr bench::CpuWindow kWindow{2000, 30000};
 
 // The dashboard fed like the real notifiers feed it: a connected status and, every 500 ms, a new
 // speed sample (the newest 60 kept) with the latency measured.
@@ -67,27 +56,6 @@ Rectangle {
 }
 )";
 
-struct Phase {
-    const char *name;
-    std::function<void()> prepare;
-};
-
-void runPhases(QGuiApplication &app, std::vector<Phase> phases, std::size_t index = 0) {
-    if (index >= phases.size()) {
-        QCoreApplication::quit();
-        return;
-    }
-    phases[index].prepare();
-    QTimer::singleShot(kSettleMs, &app, [&app, phases, index] {
-        const double start = cpuSeconds();
-        QTimer::singleShot(kMeasureMs, &app, [&app, phases, index, start] {
-            std::printf("cpu-%s %.3f\n", phases[index].name, (cpuSeconds() - start) * 100000.0 / kMeasureMs);
-            std::fflush(stdout);
-            runPhases(app, phases, index + 1);
-        });
-    });
-}
-
 int runPage(QGuiApplication &app, bool connected) {
     QTemporaryDir dir;
     AppScope scope;
@@ -110,9 +78,9 @@ int runPage(QGuiApplication &app, bool connected) {
     view.show();
     QQuickView *v = &view;
     if (connected)
-        runPhases(app, {{"shown", [] {}}, {"minimised", [v] { v->showMinimized(); }}});
+        bench::runPhases({{"shown", [] {}}, {"minimised", [v] { v->showMinimized(); }}}, kWindow);
     else
-        runPhases(app, {{"shown", [] {}}});
+        bench::runPhases({{"shown", [] {}}}, kWindow);
     const int rc = app.exec();
     delete root;
     AppScope::setCurrent(nullptr);
@@ -120,20 +88,7 @@ int runPage(QGuiApplication &app, bool connected) {
 }
 
 QMap<QString, double> childFigures(const QString &mode) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--page"), mode});
-    QMap<QString, double> figures;
-    if (!child.waitForFinished(180000) || child.exitCode() != 0)
-        return figures;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("cpu-"))
-            figures.insert(QString::fromLatin1(line.mid(4, line.indexOf(' ') - 4)),
-                           line.mid(line.indexOf(' ') + 1).toDouble());
-    return figures;
+    return bench::childFigures({QStringLiteral("--page"), mode}, bench::softwareRenderer);
 }
 
 } // namespace
@@ -144,7 +99,7 @@ int main(int argc, char **argv) {
         return runPage(app, QByteArray(argv[2]) == "connected");
     }
     QCoreApplication app(argc, argv);
-    std::printf("CPU over %d s, software renderer, %% of one core:\n", kMeasureMs / 1000);
+    std::printf("CPU over %d s, software renderer, %% of one core:\n", kWindow.measureMs / 1000);
     const auto idle = childFigures(QStringLiteral("idle"));
     const auto connected = childFigures(QStringLiteral("connected"));
     if (!idle.contains(QStringLiteral("shown")) || !connected.contains(QStringLiteral("minimised"))) {

@@ -4,34 +4,23 @@
 // process (this program started again with --page) and is the process's own CPU time over wall time, in % of
 // one core. Run it under Xvfb:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bin/bench_simple_home_cpu
+#include "cpu_meter.h"
+
 #include "core/scope/app_scope.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/services/preference_store.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
-
-#include <sys/resource.h>
 
 namespace {
 
-constexpr int kMeasureMs = 30000;
-constexpr int kSettleMs = 2000;
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+constexpr bench::CpuWindow kWindow{2000, 30000};
 
 // Fed as the notifiers feed it while connected: a new speed every 500 ms.
 const char *kPage = R"(
@@ -60,27 +49,6 @@ Rectangle {
 }
 )";
 
-struct Phase {
-    const char *name;
-    std::function<void()> prepare;
-};
-
-void runPhases(QGuiApplication &app, std::vector<Phase> phases, std::size_t index = 0) {
-    if (index >= phases.size()) {
-        QCoreApplication::quit();
-        return;
-    }
-    phases[index].prepare();
-    QTimer::singleShot(kSettleMs, &app, [&app, phases, index] {
-        const double start = cpuSeconds();
-        QTimer::singleShot(kMeasureMs, &app, [&app, phases, index, start] {
-            std::printf("cpu-%s %.3f\n", phases[index].name, (cpuSeconds() - start) * 100000.0 / kMeasureMs);
-            std::fflush(stdout);
-            runPhases(app, phases, index + 1);
-        });
-    });
-}
-
 int runPage(QGuiApplication &app, const QByteArray &mode) {
     QTemporaryDir dir;
     AppScope scope;
@@ -104,9 +72,9 @@ int runPage(QGuiApplication &app, const QByteArray &mode) {
     view.show();
     QQuickView *v = &view;
     if (mode == "connected")
-        runPhases(app, {{"shown", [] {}}, {"minimised", [v] { v->showMinimized(); }}});
+        bench::runPhases({{"shown", [] {}}, {"minimised", [v] { v->showMinimized(); }}}, kWindow);
     else
-        runPhases(app, {{"shown", [] {}}});
+        bench::runPhases({{"shown", [] {}}}, kWindow);
     const int rc = app.exec();
     delete root;
     AppScope::setCurrent(nullptr);
@@ -114,20 +82,7 @@ int runPage(QGuiApplication &app, const QByteArray &mode) {
 }
 
 QMap<QString, double> childFigures(const QString &mode) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--page"), mode});
-    QMap<QString, double> figures;
-    if (!child.waitForFinished(180000) || child.exitCode() != 0)
-        return figures;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("cpu-"))
-            figures.insert(QString::fromLatin1(line.mid(4, line.indexOf(' ') - 4)),
-                           line.mid(line.indexOf(' ') + 1).toDouble());
-    return figures;
+    return bench::childFigures({QStringLiteral("--page"), mode}, bench::softwareRenderer);
 }
 
 } // namespace
@@ -138,7 +93,7 @@ int main(int argc, char **argv) {
         return runPage(app, QByteArray(argv[2]));
     }
     QCoreApplication app(argc, argv);
-    std::printf("CPU over %d s, software renderer, %% of one core:\n", kMeasureMs / 1000);
+    std::printf("CPU over %d s, software renderer, %% of one core:\n", kWindow.measureMs / 1000);
     const auto still = childFigures(QStringLiteral("static"));
     const auto idle = childFigures(QStringLiteral("disconnected"));
     const auto connected = childFigures(QStringLiteral("connected"));

@@ -8,6 +8,7 @@
 // points at a closed loopback port.
 #include "bench_support.h"
 #include "core/scope/app_scope.h"
+#include "cpu_meter.h"
 #include "data/services/preference_store.h"
 #include "frame/app_main.h"
 #include "frame/router/session_source.h"
@@ -15,27 +16,15 @@
 #include "renderer_choice.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
-
-#include <sys/resource.h>
 
 namespace {
 
-constexpr int kMeasureMs = 10000;
-constexpr int kSettleMs = 1500;
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+constexpr bench::CpuWindow kWindow{1500, 10000};
 
 class SignedOutAfterCheck : public SessionSource {
 public:
@@ -61,35 +50,12 @@ QQuickItem *findItem(QQuickItem *item, const QString &name) {
     return nullptr;
 }
 
-// Runs the phases one after the other: each prepares the window, waits for it to settle, then
-// prints the CPU used over kMeasureMs as "cpu-<name> <percent>".
-struct Phase {
-    const char *name;
-    std::function<void()> prepare;
-};
-
-void runPhases(QApplication &app, std::vector<Phase> phases, std::size_t index = 0) {
-    if (index >= phases.size()) {
-        QCoreApplication::quit();
-        return;
-    }
-    phases[index].prepare();
-    QTimer::singleShot(kSettleMs, &app, [&app, phases, index] {
-        const double start = cpuSeconds();
-        QTimer::singleShot(kMeasureMs, &app, [&app, phases, index, start] {
-            std::printf("cpu-%s %.3f\n", phases[index].name, (cpuSeconds() - start) * 100000.0 / kMeasureMs);
-            std::fflush(stdout);
-            runPhases(app, phases, index + 1);
-        });
-    });
-}
-
 int runBare(QApplication &app) {
     std::unique_ptr<QQuickView> view = bench::bareWindow();
     if (!view)
         return 1;
     QQuickView *v = view.get();
-    runPhases(app, {{"shown", [v] { v->show(); }}});
+    bench::runPhases({{"shown", [v] { v->show(); }}}, kWindow);
     return app.exec();
 }
 
@@ -114,10 +80,14 @@ int runWelcome(QApplication &app) {
         if (!welcome || !welcome->isVisible() || welcome->property("buttonProgress").toDouble() < 1)
             return;
         poll.stop();
-        runPhases(app, {{"shown", [] {}}, {"minimised", [v] { v->showMinimized(); }}, {"hidden", [v] {
-                                                                                           v->showNormal();
-                                                                                           v->hide();
-                                                                                       }}});
+        bench::runPhases({{"shown", [] {}},
+                          {"minimised", [v] { v->showMinimized(); }},
+                          {"hidden",
+                           [v] {
+                               v->showNormal();
+                               v->hide();
+                           }}},
+                         kWindow);
     });
     poll.start(50);
     QTimer::singleShot(20000, &app, [&] {
@@ -135,25 +105,17 @@ int runWelcome(QApplication &app) {
 // program's own choice (the software renderer where OpenGL draws on the CPU); "opengl": OpenGL
 // whatever it runs on.
 QMap<QString, double> childFigures(const QString &mode, const QString &renderer) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
-    env.remove(QStringLiteral("QSG_RHI_BACKEND"));
-    if (renderer == QLatin1String("opengl"))
-        env.insert(QStringLiteral("QSG_RHI_BACKEND"), renderer);
-    else if (!renderer.isEmpty())
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), renderer);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {mode});
-    QMap<QString, double> figures;
-    if (!child.waitForFinished(120000) || child.exitCode() != 0)
-        return figures;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("cpu-"))
-            figures.insert(QString::fromLatin1(line.mid(4, line.indexOf(' ') - 4)),
-                           line.mid(line.indexOf(' ') + 1).toDouble());
-    return figures;
+    return bench::childFigures(
+        {mode},
+        [&renderer](QProcessEnvironment &env) {
+            env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            env.remove(QStringLiteral("QSG_RHI_BACKEND"));
+            if (renderer == QLatin1String("opengl"))
+                env.insert(QStringLiteral("QSG_RHI_BACKEND"), renderer);
+            else if (!renderer.isEmpty())
+                env.insert(QStringLiteral("QT_QUICK_BACKEND"), renderer);
+        },
+        120000);
 }
 
 } // namespace
@@ -165,7 +127,7 @@ int main(int argc, char **argv) {
         return mode == QLatin1String("--bare") ? runBare(app) : runWelcome(app);
     }
     QCoreApplication app(argc, argv);
-    std::printf("CPU over %d s, %% of one core:\n", kMeasureMs / 1000);
+    std::printf("CPU over %d s, %% of one core:\n", kWindow.measureMs / 1000);
     bool ok = true;
     for (const QString &renderer : {QString(), QStringLiteral("opengl"), QStringLiteral("software")}) {
         const auto bare = childFigures(QStringLiteral("--bare"), renderer);

@@ -27,6 +27,31 @@ QFont chartFont(int pixelSize, int weight = QFont::Normal) {
     return font;
 }
 
+// The curve's shadow in place of a blur: a faint band hanging under the curve (0–8 px at 5 %)
+// with a denser core (2.5–5.5 px at 10 %), as the curve widened and moved 4 px down would look.
+// The bands are filled without antialiasing: blending translucent antialiased edges costs the
+// raster engine several times the rest of the chart (it hands each batch of edge spans to its
+// thread pool), and at 5–10 % the stair steps of an aliased edge do not show.
+void drawShadow(QPainter &p, const QPolygonF &line, const QColor &colour) {
+    const auto band = [&line](double top, double bottom) {
+        QPolygonF polygon;
+        polygon.reserve(2 * line.size());
+        for (const QPointF &point : line)
+            polygon.append(point + QPointF(0, top));
+        for (auto point = line.crbegin(); point != line.crend(); ++point)
+            polygon.append(*point + QPointF(0, bottom));
+        return polygon;
+    };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(colour, 0.05));
+    p.drawPolygon(band(0, 8));
+    p.setBrush(withAlpha(colour, 0.1));
+    p.drawPolygon(band(2.5, 5.5));
+    p.restore();
+}
+
 QList<double> toDoubles(const QList<qreal> &values) {
     return QList<double>(values.begin(), values.end());
 }
@@ -330,14 +355,9 @@ void SpeedChart::paint(QPainter *painter) {
         shade.setColorAt(1, withAlpha(colour, 0));
         p.fillPath(fill, shade);
 
-        // The shadow: the curve again 4 px lower, widened and faint in place of a blur.
-        p.setBrush(Qt::NoBrush);
-        const QPainterPath shadow = curve.translated(0, 4);
-        p.setPen(QPen(withAlpha(colour, 0.05), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(shadow);
-        p.setPen(QPen(withAlpha(colour, 0.1), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(shadow);
+        drawShadow(p, curve.toSubpathPolygons().value(0), colour);
 
+        p.setBrush(Qt::NoBrush);
         p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(curve);
 
