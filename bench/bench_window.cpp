@@ -1,5 +1,6 @@
-// Start-up figures of the window: time from process start to the splash's first frame, beside a
-// bare Qt Quick window's first frame measured the same way in the same run, and resident memory
+// Start-up figures of the window: time from process start to the splash's first frame (read when
+// the frame has been drawn), beside a bare Qt Quick window's first frame measured the same way in
+// the same run, and resident memory
 // once the shell is shown (signed in, wide window). Each figure comes from fresh processes (this
 // program started again with --splash or --bare), alternated, and the median is printed.
 //
@@ -38,6 +39,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include <unistd.h>
@@ -101,11 +103,19 @@ int runBare(QApplication &app, bool programsRenderer) {
     std::unique_ptr<QQuickView> view = bench::bareWindow();
     if (!view)
         return 1;
-    QObject::connect(view.get(), &QQuickWindow::frameSwapped, &app, [&] {
-        printFigure(kFirstFrame, secondsSinceStart() * 1000);
-        std::fflush(stdout);
-        QTimer::singleShot(0, &app, [&] { view->close(); });
-    });
+    // Read as the splash's is: when the first frame is drawn.
+    std::atomic<bool> drawn = false;
+    QObject::connect(
+        view.get(), &QQuickWindow::afterRendering, &app,
+        [&] {
+            if (drawn.exchange(true))
+                return;
+            printFigure(kFirstFrame, secondsSinceStart() * 1000);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(
+                &app, [&] { view->close(); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     view->show();
     return app.exec();
 }
@@ -126,13 +136,18 @@ int runSplash(QApplication &app, const QString &prefsPath) {
 
     applyQuickRendererChoice(); // as the program does
     HostWindow window;
-    // Connected before the window's own handlers (the App starts its desktop integration and the
-    // splash its session check on this frame), so the time is read before their work.
-    double firstFrame = -1;
-    QObject::connect(&window.view(), &QQuickWindow::frameSwapped, &app, [&] {
-        if (firstFrame < 0 && findItem(window.view().rootObject(), QStringLiteral("splashScreen")))
-            firstFrame = secondsSinceStart();
-    });
+    // The splash is in the window from the start, so its first frame is the window's first. Read
+    // when the frame is drawn, not on frameSwapped: QML handlers of a signal run before any C++
+    // slot, and the App's handlers of that one start the session check and may build the next
+    // page before a slot would read the time. On the renderer's thread where it has one.
+    std::atomic<double> firstFrame = -1;
+    QObject::connect(
+        &window.view(), &QQuickWindow::afterRendering, &app,
+        [&firstFrame] {
+            double none = -1;
+            firstFrame.compare_exchange_strong(none, secondsSinceStart());
+        },
+        Qt::DirectConnection);
     if (!window.load(QStringLiteral(QORVANE_QML_DIR)))
         return 1;
     const double loaded = secondsSinceStart();
