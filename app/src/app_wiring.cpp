@@ -47,6 +47,11 @@
 #include "features/onboarding/providers/onboarding_notifier.h"
 #include "features/onboarding/providers/permission_platform.h"
 #include "features/onboarding/providers/permission_steps_notifier.h"
+#include "features/servers/models/server_quick_card_model.h"
+#include "features/servers/models/server_sheet_model.h"
+#include "features/servers/providers/server_connection.h"
+#include "features/servers/providers/server_ping_notifier.h"
+#include "features/servers/providers/server_recommendation_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "features/support/providers/support_notifier.h"
 #include "frame/router/router.h"
@@ -224,6 +229,26 @@ Ipv6LeakTestController::Ipv6LeakTestController(QObject *parent)
                              Services{AppScope::current()->get<Endpoints>().ipv6EchoUrl,
                                       AppScope::current()->get<Endpoints>().ipv6EchoFallbackUrl},
                              Timings{}, parent) {}
+
+// The server sheet's and the server cards' own models, made by QML.
+
+ServerSheetModel::ServerSheetModel(QObject *parent)
+    : ServerSheetModel(
+          [] {
+              AppScope &scope = *AppScope::current();
+              return Parts{scope.get<ServersNotifier>(),
+                           scope.get<ServerPingNotifier>(),
+                           scope.get<ServerRecommendationNotifier>(),
+                           scope.get<ServerConnection>(),
+                           scope.get<Haptics>(),
+                           scope.get<SnackbarQueue>()};
+          }(),
+          parent) {}
+
+ServerQuickCardModel::ServerQuickCardModel(QObject *parent)
+    : ServerQuickCardModel(AppScope::current()->get<ServerConnection>(),
+                           AppScope::current()->get<ServerRecommendationNotifier>(),
+                           AppScope::current()->get<ServerPingNotifier>(), parent) {}
 
 // Data and platform services.
 

@@ -46,6 +46,7 @@
 #include "features/servers/providers/servers_notifier.h"
 #include "features/servers/utils/map_screen_layout.h"
 #include "features/servers/utils/server_tile_style.h"
+#include "features/servers/widgets/server_latency.h"
 #include "features/servers/widgets/server_load.h"
 #include "features/settings/providers/changelog.h"
 #include "features/settings/providers/debug_log_view.h"
@@ -697,6 +698,13 @@ struct ServerLoadSingleton {
     Q_GADGET
     QML_FOREIGN(ServerLoad)
     QML_NAMED_ELEMENT(ServerLoad)
+    QML_SINGLETON
+};
+
+struct ServerLatencySingleton {
+    Q_GADGET
+    QML_FOREIGN(ServerLatency)
+    QML_NAMED_ELEMENT(ServerLatency)
     QML_SINGLETON
 };
 

@@ -2,130 +2,38 @@
 // sheets and dialogs used the way a person would, the slow-load error view and its retry, the
 // keyboard path through the page, and the two ways out (deletion and sign-out) to the welcome page.
 
-#include "core/async/clock.h"
-#include "core/config/endpoints.h"
 #include "core/l10n/app_strings.h"
-#include "core/scope/app_scope.h"
-#include "core/theme/system_color_scheme.h"
-#include "data/services/memory_secure_store.h"
-#include "data/services/preference_store.h"
 #include "features/account/providers/account_notifier.h"
 #include "features/auth/providers/auth_notifier.h"
-#include "features/servers/providers/servers_notifier.h"
-#include "frame/app_main.h"
-#include "frame/router/router.h"
-#include "platform/google/google_sign_in.h"
-#include "shared/providers/theme_mode_notifier.h"
-#include "support/app_view.h"
-#include "support/backend_sim.h"
-#include "support/test_support.h"
+#include "support/signed_in_app.h"
 
-#include <QAccessible>
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <algorithm>
 
 namespace {
 
-const QString kDemoToken = QStringLiteral("demo-session-3b9f1c7e5a2d4086");
 const QString kPasswordPath = QStringLiteral("/api/dashboard/account/password");
 const QString kAccountPath = QStringLiteral("/api/dashboard/account");
 const QString kDeletePath = QStringLiteral("/api/dashboard/account/delete");
 const QString kStatusPath = QStringLiteral("/api/extension/status");
-
-class NoGoogle : public GoogleSignIn {
-public:
-    QCoro::Task<std::optional<GoogleAccount>> signIn() override { co_return std::nullopt; }
-    void cancel() override {}
-};
 
 } // namespace
 
 class TestAccountScreen : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        BackendSim sim;
-        QTemporaryDir dir;
-        AppScope scope;
-        std::unique_ptr<QQuickView> view;
-
+    struct Fixture : SignedInApp {
         // Signed in from the stored demo session, on the account tab.
         bool start(int width = 1100, int height = 900, const QString &theme = QStringLiteral("dark")) {
-            if (!sim.start())
-                return false;
-            auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
-            runTask(prefs->setString(QStringLiteral("app_language"), QStringLiteral("es")));
-            runTask(prefs->setString(QStringLiteral("theme_mode"), theme));
-            runTask(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
-            scope.override<PreferenceStore>(std::move(prefs));
-            auto endpoints = std::make_unique<Endpoints>(Endpoints::production());
-            endpoints->backendBaseUrl = sim.baseUrl();
-            endpoints->appSocket = dir.filePath(QStringLiteral("app.sock"));
-            scope.override<Endpoints>(std::move(endpoints));
-            scope.override<Clock>(std::make_unique<SystemClock>());
-            auto store = std::make_unique<MemorySecureStore>();
-            runTask(store->write(QStringLiteral("session_token"), kDemoToken));
-            scope.override<SecureStore>(std::move(store));
-            scope.override<GoogleSignIn>(std::make_unique<NoGoogle>());
-            scope.override<SystemColorScheme>(std::make_unique<SystemColorScheme>());
-            AppScope::setCurrent(&scope);
-            runTask(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("es")));
-
-            QString error;
-            view = showAppView(width, height, &error);
-            if (!view) {
-                qWarning().noquote() << error;
-                return false;
-            }
-            if (!QTest::qWaitFor([&] { return router().location() == QStringLiteral("/home"); }, 10000))
+            if (!SignedInApp::start(width, height, theme))
                 return false;
             router().go(QStringLiteral("/account"));
             return QTest::qWaitFor([&] { return settledOn(QStringLiteral("accountBody")); }, 10000);
         }
-        ~Fixture() {
-            if (scope.has<ServersNotifier>() &&
-                !QTest::qWaitFor([&] { return !scope.get<ServersNotifier>().state().isLoading(); }, 20000))
-                qWarning("the server list was still loading when the test ended");
-            view.reset();
-            AppScope::setCurrent(nullptr);
-        }
 
-        // Popups live in the window's overlay, beside the App's root: search from the top.
-        QQuickItem *find(const QString &name) const { return findItem(view->contentItem(), name); }
-        QQuickItem *find(const QString &parent, const QString &name) const {
-            return findItem(find(parent), name);
-        }
-        bool shown(const QString &name) const {
-            QQuickItem *item = find(name);
-            return item && item->isVisible();
-        }
-        bool settledOn(const QString &name) {
-            if (!shown(name))
-                return false;
-            QTest::qWait(400);
-            return true;
-        }
-        QString text(const QString &name) const {
-            QQuickItem *item = find(name);
-            return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
-        }
-        Router &router() { return scope.get<Router>(); }
         AccountNotifier &account() { return scope.get<AccountNotifier>(); }
         const AuthState &auth() { return scope.get<AuthNotifier>().state(); }
 
-        void click(const QString &name) {
-            QQuickItem *item = find(name);
-            QVERIFY2(item && item->isVisible(), qPrintable(name));
-            QTest::mouseClick(view.get(), Qt::LeftButton, {},
-                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        }
         // Scrolls the page until the item is inside it, then clicks it.
         void clickInPage(const QString &name) {
             QQuickItem *item = find(name);
@@ -142,18 +50,6 @@ class TestAccountScreen : public QObject {
             QQuickItem *in = find(field);
             QVERIFY2(in && in->isVisible(), qPrintable(field));
             in->setProperty("text", text);
-        }
-        QString snackbarText() {
-            QQuickItem *bar = find(QStringLiteral("snackbarText"));
-            return bar && bar->isVisible() ? bar->property("text").toString() : QString();
-        }
-        void shot(const QString &name) {
-            const QString dirPath = qEnvironmentVariable("QORVANE_SCREENSHOT_DIR");
-            if (dirPath.isEmpty())
-                return;
-            QTest::qWait(1000);
-            QDir().mkpath(dirPath);
-            view->grabWindow().save(dirPath + QLatin1Char('/') + name + QStringLiteral(".png"));
         }
     };
 

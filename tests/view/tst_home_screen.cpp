@@ -102,7 +102,9 @@ private slots:
         QTest::addColumn<bool>("simple");
         QTest::addColumn<QStringList>("targets");
         QTest::newRow("simple") << true << QStringList{"homeSettingsButton"};
-        QTest::newRow("detailed") << false << QStringList{"connectionButton", "homeSettingsButton"};
+        QTest::newRow("detailed") << false
+                                  << QStringList{"connectionButton", "serverQuickCardSlot",
+                                                 "homeSettingsButton"};
     }
     void coachMarksPointAtWhatIsOnScreen() {
         QFETCH(bool, simple);

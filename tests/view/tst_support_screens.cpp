@@ -3,46 +3,19 @@
 // and success, a ticket's thread with its replies (a closed one, an empty one, one whose id is
 // "new"), the keyboard path through each screen, and the list emptied when the person signs out.
 
-#include "core/async/clock.h"
-#include "core/config/endpoints.h"
 #include "core/l10n/app_strings.h"
-#include "core/scope/app_scope.h"
-#include "core/theme/system_color_scheme.h"
-#include "data/services/memory_secure_store.h"
-#include "data/services/preference_store.h"
 #include "features/auth/providers/auth_notifier.h"
-#include "features/servers/providers/servers_notifier.h"
 #include "features/support/providers/support_notifier.h"
-#include "frame/app_main.h"
-#include "frame/router/router.h"
-#include "platform/google/google_sign_in.h"
 #include "shared/providers/locale_notifier.h"
-#include "support/app_view.h"
-#include "support/backend_sim.h"
-#include "support/test_support.h"
+#include "support/signed_in_app.h"
 
-#include <QAccessible>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <algorithm>
 
 namespace {
 
-const QString kDemoToken = QStringLiteral("demo-session-3b9f1c7e5a2d4086");
 const QString kList = QStringLiteral("/api/dashboard/support");
-
-class NoGoogle : public GoogleSignIn {
-public:
-    QCoro::Task<std::optional<GoogleAccount>> signIn() override { co_return std::nullopt; }
-    void cancel() override {}
-};
 
 BackendSim::Failure answer(int status, const QByteArray &body, const QByteArray &method = {}) {
     BackendSim::Failure f = BackendSim::Failure::withStatus(status);
@@ -71,57 +44,20 @@ QByteArray longThread(int messages) {
 class TestSupportScreens : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        BackendSim sim;
-        QTemporaryDir dir;
-        AppScope scope;
-        std::unique_ptr<QQuickView> view;
-
+    struct Fixture : SignedInApp {
         // Signed in from the stored demo session, on the support tab with its list loaded.
         bool start(int width = 1100, int height = 860, const QString &theme = QStringLiteral("dark")) {
-            if (!sim.start())
-                return false;
-            auto prefs = PreferenceStore::load(dir.filePath(QStringLiteral("prefs.json")));
-            runTask(prefs->setString(QStringLiteral("app_language"), QStringLiteral("es")));
-            runTask(prefs->setString(QStringLiteral("theme_mode"), theme));
-            runTask(prefs->setBool(QStringLiteral("onboarding_post_login_done"), true));
-            scope.override<PreferenceStore>(std::move(prefs));
-            auto endpoints = std::make_unique<Endpoints>(Endpoints::production());
-            endpoints->backendBaseUrl = sim.baseUrl();
-            endpoints->appSocket = dir.filePath(QStringLiteral("app.sock"));
-            scope.override<Endpoints>(std::move(endpoints));
-            scope.override<Clock>(std::make_unique<SystemClock>());
-            auto store = std::make_unique<MemorySecureStore>();
-            runTask(store->write(QStringLiteral("session_token"), kDemoToken));
-            scope.override<SecureStore>(std::move(store));
-            scope.override<GoogleSignIn>(std::make_unique<NoGoogle>());
-            scope.override<SystemColorScheme>(std::make_unique<SystemColorScheme>());
-            AppScope::setCurrent(&scope);
-            runTask(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("es")));
-
-            QString error;
-            view = showAppView(width, height, &error);
-            if (!view) {
-                qWarning().noquote() << error;
-                return false;
-            }
-            if (!QTest::qWaitFor([&] { return router().location() == QStringLiteral("/home"); }, 10000))
+            if (!SignedInApp::start(width, height, theme))
                 return false;
             router().go(QStringLiteral("/support"));
             return QTest::qWaitFor([&] { return settledOn(QStringLiteral("ticketCard:tk-1001")); }, 10000);
         }
         ~Fixture() {
-            if (scope.has<ServersNotifier>() &&
-                !QTest::qWaitFor([&] { return !scope.get<ServersNotifier>().state().isLoading(); }, 20000))
-                qWarning("the server list was still loading when the test ended");
             if (scope.has<SupportNotifier>() &&
                 !QTest::qWaitFor([&] { return !support().isLoading() && !support().isSubmitting(); }, 10000))
                 qWarning("the ticket list was still busy when the test ended");
-            view.reset();
-            AppScope::setCurrent(nullptr);
         }
 
-        QQuickItem *find(const QString &name) const { return findItem(view->contentItem(), name); }
         // The item named `name` on the top page (the pages under it keep theirs).
         QQuickItem *onTop(const QString &name) const {
             const QString location = const_cast<Fixture *>(this)->router().location();
@@ -142,7 +78,6 @@ class TestSupportScreens : public QObject {
             QQuickItem *item = onTop(name);
             return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
         }
-        Router &router() { return scope.get<Router>(); }
         SupportNotifier &support() { return scope.get<SupportNotifier>(); }
 
         // Scrolls the page around the item until the item shows.
@@ -179,10 +114,6 @@ class TestSupportScreens : public QObject {
             item->forceActiveFocus();
             QTest::keyClick(view.get(), Qt::Key_Return);
         }
-        QString snackbarText() {
-            QQuickItem *bar = find(QStringLiteral("snackbarText"));
-            return bar && bar->isVisible() ? bar->property("text").toString() : QString();
-        }
         QList<BackendSim::Request> posts(const QString &path) const {
             QList<BackendSim::Request> out;
             for (const BackendSim::Request &r : sim.requests(path))
@@ -201,14 +132,6 @@ class TestSupportScreens : public QObject {
             QQuickItem *list = onTop(QStringLiteral("ticketMessages"));
             return list->property("contentY").toReal() - list->property("originY").toReal() +
                    list->property("topMargin").toReal();
-        }
-        void shot(const QString &name) {
-            const QString dirPath = qEnvironmentVariable("QORVANE_SCREENSHOT_DIR");
-            if (dirPath.isEmpty())
-                return;
-            QTest::qWait(1000);
-            QDir().mkpath(dirPath);
-            view->grabWindow().save(dirPath + QLatin1Char('/') + name + QStringLiteral(".png"));
         }
     };
 

@@ -161,6 +161,25 @@ private slots:
         QVERIFY(back->toMap().value(QLatin1String("whole")).isDouble());
         QVERIFY(back->toMap().value(QLatin1String("int")).isInteger());
     }
+
+    // A reply body: blank is null, a document is read, anything else stays the text it was.
+    void replyBodiesReadAsDocumentTextOrNull_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QCborValue>("expected");
+        QTest::newRow("empty") << QByteArray() << QCborValue(QCborValue::Null);
+        QTest::newRow("white space") << QByteArray(" \r\n\t") << QCborValue(QCborValue::Null);
+        QTest::newRow("object") << QByteArray(" {\"port\": 443} ")
+                                << QCborValue(QCborMap{{QStringLiteral("port"), 443}});
+        QTest::newRow("bare null") << QByteArray("null") << QCborValue(QCborValue::Null);
+        QTest::newRow("proxy page") << QByteArray("<html>Bad gateway</html>")
+                                    << QCborValue(QStringLiteral("<html>Bad gateway</html>"));
+        QTest::newRow("trailing comma") << QByteArray("[1,]") << QCborValue(QStringLiteral("[1,]"));
+    }
+    void replyBodiesReadAsDocumentTextOrNull() {
+        QFETCH(QByteArray, body);
+        QFETCH(QCborValue, expected);
+        QCOMPARE(StrictJson::parseBody(body), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStrictJson)

@@ -10,6 +10,7 @@
 #include "data/services/storage_keys.h"
 #include "data/services/storage_service.h"
 #include "support/backend_sim.h"
+#include "support/log_lines.h"
 #include "support/test_support.h"
 
 #include <QTcpServer>
@@ -67,14 +68,6 @@ template <typename T> ApiException expectApiFailure(QCoro::Task<T> task) {
         return e;
     }
     throw std::runtime_error("the call did not fail");
-}
-
-bool logMentions(const QString &text) {
-    for (const LogEntry &e : DebugLog::instance().entries()) {
-        if (e.message.contains(text) || e.details.value_or(QString()).contains(text))
-            return true;
-    }
-    return false;
 }
 
 } // namespace

@@ -113,6 +113,14 @@ std::optional<QCborValue> parse(const QByteArray &text, QString *error) {
     return tree->root().toCbor();
 }
 
+QCborValue parseBody(const QByteArray &body) {
+    if (body.trimmed().isEmpty())
+        return QCborValue(QCborValue::Null);
+    if (std::optional<QCborValue> parsed = parse(body))
+        return *parsed;
+    return QCborValue(QString::fromUtf8(body));
+}
+
 QByteArray realText(double value) {
     QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
     if (!text.contains('.') && !text.contains('e'))

@@ -20,6 +20,10 @@ inline constexpr int kMaxDepth = 512;
 
 std::optional<QCborValue> parse(const QByteArray &text, QString *error = nullptr);
 
+// A reply body as the readers take it: the document when it parses, the raw text when it does not
+// (a proxy's page, a bare word), null when it is empty or white space only.
+QCborValue parseBody(const QByteArray &body);
+
 // The compact JSON text of a value; the counterpart of parse() (integers stay integers, a whole
 // real keeps a ".0" so that it reads back as a real).
 QByteArray serialize(const QCborValue &value);

@@ -12,6 +12,7 @@
 #include "platform/google/google_sign_in.h"
 #include "platform/google/loopback_google_sign_in.h"
 #include "support/backend_sim.h"
+#include "support/log_lines.h"
 #include "support/test_support.h"
 
 #include <QJsonDocument>
@@ -121,14 +122,6 @@ struct Rig {
     SignInClient client;
     AuthNotifier auth;
 };
-
-bool logMentions(const QString &secret) {
-    for (const LogEntry &e : DebugLog::instance().entries()) {
-        if (e.message.contains(secret) || (e.details && e.details->contains(secret)))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 

@@ -5,24 +5,13 @@
 #include "features/connection/connection_errors.h"
 #include "features/connection/connection_failure.h"
 #include "support/connection_test_fixture.h"
+#include "support/log_lines.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
 using Outcome = FakeVpnEngine::Outcome;
-
-namespace {
-
-bool logged(const QString &message) {
-    for (const LogEntry &e : DebugLog::instance().entries()) {
-        if (e.message == message)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 class TestConnectionNotifier : public QObject {
     Q_OBJECT

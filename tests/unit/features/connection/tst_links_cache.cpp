@@ -13,6 +13,7 @@
 #include "features/connection/links_cache.h"
 #include "features/connection/links_cache_source.h"
 #include "support/backend_sim.h"
+#include "support/log_lines.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -25,13 +26,6 @@ const QString kDemoToken = QStringLiteral("demo-session-3b9f1c7e5a2d4086");
 const QString kDemoCredential = QStringLiteral("cred-demo-7a41");
 const QString kPath = QStringLiteral("/api/dashboard/devices/links");
 
-bool logMentions(const QString &text) {
-    for (const LogEntry &e : DebugLog::instance().entries()) {
-        if (e.message.contains(text) || e.details.value_or(QString()).contains(text))
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 class TestLinksCache : public QObject {

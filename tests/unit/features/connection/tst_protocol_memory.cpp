@@ -4,24 +4,13 @@
 #include "data/services/storage_keys.h"
 #include "features/connection/protocol_memory.h"
 #include "shared/services/battery_optimizer.h"
+#include "support/log_lines.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-bool logged(const QString &message) {
-    for (const LogEntry &e : DebugLog::instance().entries()) {
-        if (e.message == message)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 class TestProtocolMemory : public QObject {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "features/account/providers/account_data.h"
 
+#include "features/account/providers/backend_reply.h"
+
 #include "shared/models/json_fields.h"
 #include "shared/models/model_format_error.h"
 
@@ -7,7 +9,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -18,29 +19,8 @@ QCborValue member(const QCborMap &map, const char *key) {
     return map.value(QLatin1String(key));
 }
 
-// Any present value as text ("turned into text"): numbers, booleans and containers included.
-std::optional<QString> anyText(const QCborValue &value) {
-    if (JsonFields::isAbsent(value))
-        return std::nullopt;
-    return JsonFields::textForm(JsonFields::CborView(value));
-}
-
-// A number cut toward zero to a 64-bit integer; absent gives none. Any other kind, or a real no
-// 64-bit integer can hold, fails.
-std::optional<qint64> wholeNumber(const QCborValue &value, const char *name) {
-    if (JsonFields::isAbsent(value))
-        return std::nullopt;
-    if (value.isInteger())
-        return value.toInteger();
-    if (value.isDouble()) {
-        const double whole = std::trunc(value.toDouble());
-        // 2^63 itself is out of range; every double below it converts exactly.
-        if (whole >= -9223372036854775808.0 && whole < 9223372036854775808.0)
-            return qint64(whole);
-        throw ModelFormatError(QString::fromLatin1(name) + QStringLiteral(" is out of range"));
-    }
-    throw ModelFormatError(QString::fromLatin1(name) + QStringLiteral(" must be a number"));
-}
+using BackendReply::anyText;
+using BackendReply::wholeNumber;
 
 std::optional<int> wholeInt(const QCborValue &value, const char *name) {
     const std::optional<qint64> whole = wholeNumber(value, name);

@@ -22,15 +22,6 @@ DebugLog &dlog() {
     return DebugLog::instance();
 }
 
-// The body as the reads see it: JSON when it parses, the raw text when it does not, null when empty.
-QCborValue bodyOf(const HttpResponse &response) {
-    if (response.body.trimmed().isEmpty())
-        return QCborValue(QCborValue::Null);
-    if (std::optional<QCborValue> parsed = StrictJson::parse(response.body))
-        return *parsed;
-    return QCborValue(QString::fromUtf8(response.body));
-}
-
 QString typeName(const QCborValue &value) {
     if (value.isMap())
         return QStringLiteral("Map");
@@ -201,13 +192,14 @@ QCoro::Task<> AccountNotifier::fetchAll() {
         const QDateTime now = m_clock.wallNow();
         std::optional<AccountData> account;
         if (accountReply)
-            account = AccountData::fromJson(AccountJson::normalise(bodyOf(*accountReply)), now);
+            account =
+                AccountData::fromJson(AccountJson::normalise(StrictJson::parseBody(accountReply->body)), now);
         if (!account)
             account = fallbackFromUser();
 
         QList<DeviceEntry> devices;
         if (devicesReply) {
-            const QCborValue body = bodyOf(*devicesReply);
+            const QCborValue body = StrictJson::parseBody(devicesReply->body);
             dlog().log(kTag, QStringLiteral("fetchAll: devices response type=") + typeName(body));
             const auto entries = AccountJson::entriesOf(body, QStringLiteral("devices"));
             if (!entries)
@@ -217,7 +209,7 @@ QCoro::Task<> AccountNotifier::fetchAll() {
         }
         QList<NotificationEntry> notifications;
         if (notificationsReply) {
-            const QCborValue body = bodyOf(*notificationsReply);
+            const QCborValue body = StrictJson::parseBody(notificationsReply->body);
             dlog().log(kTag, QStringLiteral("fetchAll: notifications response type=") + typeName(body));
             const auto entries = AccountJson::entriesOf(body, QStringLiteral("notifications"));
             if (!entries)

@@ -10,11 +10,7 @@
 namespace BackendReply {
 
 QCborValue bodyOf(const HttpResponse &response) {
-    if (response.body.trimmed().isEmpty())
-        return QCborValue(QCborValue::Null);
-    if (std::optional<QCborValue> parsed = StrictJson::parse(response.body))
-        return *parsed;
-    return QCborValue(QString::fromUtf8(response.body));
+    return StrictJson::parseBody(response.body);
 }
 
 bool isHttpFailure(const std::exception &error) {

@@ -3,8 +3,6 @@
 #include "features/home/utils/connect_button_look.h"
 #include "features/home/utils/motion_curves.h"
 
-#include <cmath>
-
 ConnectButtonClocks::Plan ConnectButtonClocks::planFor(VpnConnectionState state) {
     using A = Action;
     switch (state) {
@@ -42,67 +40,23 @@ bool ConnectButtonClocks::setState(VpnConnectionState state) {
 }
 
 void ConnectButtonClocks::apply(Id id, Action action) {
-    Clock &clock = m_clocks[id];
     switch (action) {
     case Action::Keep:
         return;
     case Action::Stop:
-        clock.running = false;
+        m_clocks.freeze(id);
         return;
     case Action::Repeat:
-        clock.running = clock.repeat = true;
-        clock.reverse = false;
-        clock.direction = 1;
+        m_clocks.repeat(id);
         return;
     case Action::RepeatReverse:
-        clock.running = clock.repeat = clock.reverse = true;
+        m_clocks.bounce(id);
         return;
     case Action::RunOnce:
     case Action::Restart:
-        clock = Clock{0, true, false, false, 1};
+        m_clocks.runOnce(id);
         return;
     }
-}
-
-void ConnectButtonClocks::advance(std::chrono::milliseconds elapsed) {
-    if (elapsed.count() <= 0)
-        return;
-    for (int id = 0; id < Count; ++id) {
-        Clock &clock = m_clocks[id];
-        if (!clock.running)
-            continue;
-        double step = double(elapsed.count()) / double(kLengths[id].count());
-        if (!clock.repeat) {
-            clock.value = std::min(1.0, clock.value + step);
-            clock.running = clock.value < 1.0;
-            continue;
-        }
-        if (!clock.reverse) {
-            clock.value = std::fmod(clock.value + step, 1.0);
-            continue;
-        }
-        // Back and forth: fold the travelled distance over a period of two lengths.
-        step = std::fmod(step, 2.0);
-        double v = clock.value + clock.direction * step;
-        while (v > 1.0 || v < 0.0) {
-            if (v > 1.0) {
-                v = 2.0 - v;
-                clock.direction = -1;
-            } else {
-                v = -v;
-                clock.direction = 1;
-            }
-        }
-        clock.value = v;
-    }
-}
-
-bool ConnectButtonClocks::anyRunning() const {
-    for (const Clock &clock : m_clocks) {
-        if (clock.running)
-            return true;
-    }
-    return false;
 }
 
 std::chrono::milliseconds ConnectButtonClocks::frameInterval() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/home/utils/clock_driver.h"
 #include "shared/models/vpn_enums.h"
 
 #include <array>
@@ -40,16 +41,16 @@ public:
     bool setState(VpnConnectionState state);
     VpnConnectionState state() const { return m_state; }
 
-    void advance(std::chrono::milliseconds elapsed);
+    void advance(std::chrono::milliseconds elapsed) { m_clocks.advance(elapsed); }
 
-    bool running(Id id) const { return m_clocks[id].running; }
-    bool anyRunning() const;
+    bool running(Id id) const { return m_clocks.running(id); }
+    bool anyRunning() const { return m_clocks.anyRunning(); }
     // How often a frame is worth drawing: 25 a second while the spin, the ring, the shake or the
     // icon pop runs; 15 a second while only the pulse and the particles run, which move a few
     // pixels a second (drawn faster, a connected button would repaint for motion nobody sees).
     std::chrono::milliseconds frameInterval() const;
     // The raw clock value 0 … 1.
-    double raw(Id id) const { return m_clocks[id].value; }
+    double raw(Id id) const { return m_clocks.value(id); }
 
     double spin() const { return raw(Spin); }
     double ring() const { return raw(Ring); }
@@ -63,16 +64,8 @@ public:
     double shakeOffset() const;
 
 private:
-    struct Clock {
-        double value = 0;
-        bool running = false;
-        bool repeat = false;
-        bool reverse = false;
-        // +1 forward, -1 back (pulse only).
-        int direction = 1;
-    };
     void apply(Id id, Action action);
 
-    std::array<Clock, Count> m_clocks{};
+    ClockDriver<Count> m_clocks{kLengths};
     VpnConnectionState m_state;
 };

@@ -4,9 +4,6 @@
 #include "features/home/utils/motion_curves.h"
 #include "features/home/utils/simple_dashboard_rules.h"
 
-#include <algorithm>
-#include <cmath>
-
 SimpleButtonClocks::Plan SimpleButtonClocks::planFor(VpnConnectionState state) {
     using A = Action;
     switch (state) {
@@ -40,62 +37,26 @@ bool SimpleButtonClocks::setState(VpnConnectionState state) {
 }
 
 void SimpleButtonClocks::apply(Id id, Action action) {
-    Clock &clock = m_clocks[id];
     switch (action) {
     case Action::Keep:
         return;
     case Action::Stop:
-        clock = Clock{};
+        m_clocks.reset(id);
         return;
     case Action::Bounce:
     case Action::Repeat:
-        if (clock.running)
+        // A clock already running goes on where it is, so busy states follow each other smoothly.
+        if (m_clocks.running(id))
             return;
-        clock.running = true;
-        clock.repeat = true;
-        clock.bounce = action == Action::Bounce;
-        clock.direction = 1;
+        if (action == Action::Bounce)
+            m_clocks.bounce(id);
+        else
+            m_clocks.repeat(id);
         return;
     case Action::Once:
-        clock = Clock{0, true, false, false, 1};
+        m_clocks.runOnce(id);
         return;
     }
-}
-
-void SimpleButtonClocks::advance(std::chrono::milliseconds elapsed) {
-    if (elapsed.count() <= 0)
-        return;
-    for (int id = 0; id < Count; ++id) {
-        Clock &clock = m_clocks[id];
-        if (!clock.running)
-            continue;
-        double step = double(elapsed.count()) / double(kLengths[id].count());
-        if (!clock.repeat) {
-            clock.value = std::min(1.0, clock.value + step);
-            clock.running = clock.value < 1.0;
-            continue;
-        }
-        if (!clock.bounce) {
-            clock.value = std::fmod(clock.value + step, 1.0);
-            continue;
-        }
-        step = std::fmod(step, 2.0);
-        double v = clock.value + clock.direction * step;
-        while (v > 1.0 || v < 0.0) {
-            if (v > 1.0) {
-                v = 2.0 - v;
-                clock.direction = -1;
-            } else {
-                v = -v;
-                clock.direction = 1;
-            }
-        }
-        clock.value = v;
-    }
-}
-
-bool SimpleButtonClocks::anyRunning() const {
-    return std::any_of(m_clocks.cbegin(), m_clocks.cend(), [](const Clock &c) { return c.running; });
 }
 
 double SimpleButtonClocks::pulse() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/home/utils/clock_driver.h"
 #include "shared/models/vpn_enums.h"
 
 #include <array>
@@ -38,11 +39,11 @@ public:
     bool setState(VpnConnectionState state);
     VpnConnectionState state() const { return m_state; }
 
-    void advance(std::chrono::milliseconds elapsed);
+    void advance(std::chrono::milliseconds elapsed) { m_clocks.advance(elapsed); }
 
-    bool running(Id id) const { return m_clocks[id].running; }
-    bool anyRunning() const;
-    double raw(Id id) const { return m_clocks[id].value; }
+    bool running(Id id) const { return m_clocks.running(id); }
+    bool anyRunning() const { return m_clocks.anyRunning(); }
+    double raw(Id id) const { return m_clocks.value(id); }
 
     // 0.95 … 1.05, eased in and out.
     double pulse() const;
@@ -56,15 +57,8 @@ public:
     int dots() const;
 
 private:
-    struct Clock {
-        double value = 0;
-        bool running = false;
-        bool repeat = false;
-        bool bounce = false;
-        int direction = 1;
-    };
     void apply(Id id, Action action);
 
-    std::array<Clock, Count> m_clocks{};
+    ClockDriver<Count> m_clocks{kLengths};
     VpnConnectionState m_state;
 };

@@ -183,6 +183,12 @@ Item {
         anchors.rightMargin: 16
         spacing: 12
 
+        SelectedServerHero {
+            objectName: "serverHero"
+            width: parent.width
+            onTapped: Router.go("/home")
+        }
+
         // Search.
         Rectangle {
             visible: page.showFilters

@@ -67,15 +67,11 @@ void SettingsNotifier::setState(AppSettings next) {
     emit changed();
 }
 
-QCoro::Task<> SettingsNotifier::storeBool(PrefDef<bool> def, bool value) {
-    const QString k = prefKey(def);
-    auto write = m_prefs.set(def, value);
-    const bool saved = co_await std::move(write);
-    if (!saved)
-        throw PreferenceWriteError(k);
-}
-
-QCoro::Task<> SettingsNotifier::storeText(PrefDef<QString> def, QString value) {
+template <typename T>
+QCoro::Task<> SettingsNotifier::changeStored(T AppSettings::*field, PrefDef<T> def, T value) {
+    AppSettings next = m_state;
+    next.*field = value;
+    setState(next);
     const QString k = prefKey(def);
     auto write = m_prefs.set(def, value);
     const bool saved = co_await std::move(write);
@@ -93,105 +89,59 @@ QCoro::Task<> SettingsNotifier::setKillSwitch(bool value) {
 }
 
 QCoro::Task<> SettingsNotifier::setAutoConnect(bool value) {
-    AppSettings next = m_state;
-    next.autoConnect = value;
-    setState(next);
-    auto write = storeBool(Prefs::autoConnect, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::autoConnect, Prefs::autoConnect, value);
 }
 
 QCoro::Task<> SettingsNotifier::setBlockAds(bool value) {
     VpnService &vpn = m_vpn;
-    AppSettings next = m_state;
-    next.blockAds = value;
-    setState(next);
-    auto write = storeBool(Prefs::blockAds, value);
-    co_await std::move(write);
+    auto change = changeStored(&AppSettings::blockAds, Prefs::blockAds, value);
+    co_await std::move(change);
     auto push = EngineSettingMethods::setBlockAds(vpn, value);
     co_await std::move(push);
 }
 
 QCoro::Task<> SettingsNotifier::setBlockTrackers(bool value) {
-    AppSettings next = m_state;
-    next.blockTrackers = value;
-    setState(next);
-    auto write = storeBool(Prefs::blockTrackers, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::blockTrackers, Prefs::blockTrackers, value);
 }
 
 QCoro::Task<> SettingsNotifier::setBlockMalware(bool value) {
-    AppSettings next = m_state;
-    next.blockMalware = value;
-    setState(next);
-    auto write = storeBool(Prefs::blockMalware, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::blockMalware, Prefs::blockMalware, value);
 }
 
 QCoro::Task<> SettingsNotifier::setDnsServer(QString value) {
     VpnService &vpn = m_vpn;
-    AppSettings next = m_state;
-    next.dnsServer = value;
-    setState(next);
-    auto write = storeText(Prefs::dnsServer, value);
-    co_await std::move(write);
+    auto change = changeStored(&AppSettings::dnsServer, Prefs::dnsServer, value);
+    co_await std::move(change);
     auto push = EngineSettingMethods::setDns(vpn, value);
     co_await std::move(push);
 }
 
 QCoro::Task<> SettingsNotifier::setProtocol(QString value) {
-    AppSettings next = m_state;
-    next.protocol = value;
-    setState(next);
-    auto write = storeText(Prefs::selectedProtocol, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::protocol, Prefs::selectedProtocol, value);
 }
 
 QCoro::Task<> SettingsNotifier::setShowSpeedGraph(bool value) {
-    AppSettings next = m_state;
-    next.showSpeedGraph = value;
-    setState(next);
-    auto write = storeBool(Prefs::showSpeedGraph, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::showSpeedGraph, Prefs::showSpeedGraph, value);
 }
 
 QCoro::Task<> SettingsNotifier::setStartOnBoot(bool value) {
-    AppSettings next = m_state;
-    next.startOnBoot = value;
-    setState(next);
-    auto write = storeBool(Prefs::startOnBoot, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::startOnBoot, Prefs::startOnBoot, value);
 }
 
 QCoro::Task<> SettingsNotifier::setLanguage(QString value) {
-    AppSettings next = m_state;
-    next.language = value;
-    setState(next);
-    auto write = storeText(Prefs::language, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::language, Prefs::language, value);
 }
 
 QCoro::Task<> SettingsNotifier::setAutoReconnect(bool value) {
-    AppSettings next = m_state;
-    next.autoReconnect = value;
-    setState(next);
-    auto write = storeBool(Prefs::autoReconnect, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::autoReconnect, Prefs::autoReconnect, value);
 }
 
 QCoro::Task<> SettingsNotifier::setIpRotation(bool value) {
-    AppSettings next = m_state;
-    next.ipRotation = value;
-    setState(next);
-    auto write = storeBool(Prefs::ipRotation, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::ipRotation, Prefs::ipRotation, value);
 }
 
 QCoro::Task<> SettingsNotifier::setIpRotationInterval(QString value) {
-    AppSettings next = m_state;
-    next.ipRotationInterval = value;
-    setState(next);
-    auto write = storeText(Prefs::ipRotationInterval, value);
-    co_await std::move(write);
+    return changeStored(&AppSettings::ipRotationInterval, Prefs::ipRotationInterval, value);
 }
 
 // ---- QML -----------------------------------------------------------------------------------------

@@ -82,8 +82,9 @@ signals:
 private:
     void setState(AppSettings next);
     void reload();
-    QCoro::Task<> storeBool(PrefDef<bool> def, bool value);
-    QCoro::Task<> storeText(PrefDef<QString> def, QString value);
+    // Puts `value` into the state's `field`, then stores it under `def`; a failed write throws
+    // PreferenceWriteError.
+    template <typename T> QCoro::Task<> changeStored(T AppSettings::*field, PrefDef<T> def, T value);
 
     PreferenceStore &m_prefs;
     KillSwitch &m_killSwitch;

@@ -29,15 +29,6 @@ DebugLog &dlog() {
     return DebugLog::instance();
 }
 
-// The reply body: JSON when it parses, null when empty; anything else is a text.
-QCborValue bodyOf(const HttpResponse &response) {
-    if (response.body.trimmed().isEmpty())
-        return QCborValue(QCborValue::Null);
-    if (std::optional<QCborValue> parsed = StrictJson::parse(response.body))
-        return *parsed;
-    return QCborValue(QString::fromUtf8(response.body));
-}
-
 // A list reply: a bare array, or an object holding it under "tickets"; any other body is empty.
 QList<TicketModel> ticketsOf(const QCborValue &body, const QDateTime &now) {
     QCborValue list = body;
@@ -129,7 +120,7 @@ QCoro::Task<> SupportNotifier::fetchTickets() {
         const HttpResponse response = co_await std::move(sent);
         if (!self)
             co_return;
-        tickets = ticketsOf(bodyOf(response), localNow(m_clock));
+        tickets = ticketsOf(StrictJson::parseBody(response.body), localNow(m_clock));
     } catch (const HttpException &e) {
         failure = SupportTexts::mapError(e, SupportTexts::Subject::TicketList);
         dlog().error(kTag, QStringLiteral("fetchTickets: error"), e);
@@ -269,7 +260,7 @@ QCoro::Task<> TicketDetailNotifier::fetchDetail() {
         const HttpResponse response = co_await std::move(sent);
         if (!self)
             co_return;
-        ticket = ticketOf(bodyOf(response), localNow(m_clock));
+        ticket = ticketOf(StrictJson::parseBody(response.body), localNow(m_clock));
     } catch (const HttpException &e) {
         failure = SupportTexts::mapError(e, SupportTexts::Subject::Ticket);
         dlog().error(kTag, QStringLiteral("fetchDetail: error"), e);
