@@ -64,6 +64,7 @@
 #include "platform/unavailable_local_authenticator.h"
 #include "platform/xray_binary_manager.h"
 #include "shared/providers/connection_reader.h"
+#include "shared/providers/real_address.h"
 #include "shared/providers/theme_controller.h"
 #include "shared/services/haptics.h"
 #include "shared/services/kill_switch.h"
@@ -113,7 +114,12 @@ std::unique_ptr<LatencyProbe> LatencyProbe::provide(AppScope &scope) {
 }
 
 std::unique_ptr<AddressLookup> AddressLookup::provide(AppScope &scope) {
-    return IpAddressLookup::provide(scope);
+    auto lookup = IpAddressLookup::provide(scope);
+    // The full map places the person by the country of their real address.
+    lookup->setRealAddressSeen([&real = scope.get<RealAddress>()](const IpInfo &info) {
+        real.setCountry(info.country.value_or(QString()));
+    });
+    return lookup;
 }
 
 std::unique_ptr<LinksSource> LinksSource::create(AppScope &scope) {

@@ -73,6 +73,7 @@
 #include "platform/xray_binary_manager.h"
 #include "shared/providers/build_info.h"
 #include "shared/providers/locale_notifier.h"
+#include "shared/providers/real_address.h"
 #include "shared/providers/theme_controller.h"
 #include "shared/providers/theme_mode_notifier.h"
 #include "shared/services/biometric_service.h"
@@ -332,6 +333,15 @@ struct LocaleNotifierSingleton {
     QML_SINGLETON
 public:
     static LocaleNotifier *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<LocaleNotifier>(); }
+};
+
+struct RealAddressSingleton {
+    Q_GADGET
+    QML_FOREIGN(RealAddress)
+    QML_NAMED_ELEMENT(RealAddress)
+    QML_SINGLETON
+public:
+    static RealAddress *create(QQmlEngine *, QJSEngine *) { return scopeSingleton<RealAddress>(); }
 };
 
 struct ThemeSingleton {

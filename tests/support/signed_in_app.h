@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 class SignedInApp {
@@ -35,6 +36,8 @@ public:
 
     BackendSim sim;
     QTemporaryDir dir;
+    // Points more services at the stand-in before start-up reads them (the sim is running then).
+    std::function<void(Endpoints &)> adjustEndpoints;
     AppScope scope;
     std::unique_ptr<QQuickView> view;
 
@@ -53,6 +56,8 @@ public:
         auto endpoints = std::make_unique<Endpoints>(Endpoints::fromEnvironment());
         endpoints->backendBaseUrl = sim.baseUrl();
         endpoints->appSocket = dir.filePath(QStringLiteral("app.sock"));
+        if (adjustEndpoints)
+            adjustEndpoints(*endpoints);
         scope.override<Endpoints>(std::move(endpoints));
         scope.override<Clock>(std::make_unique<SystemClock>());
         auto store = std::make_unique<MemorySecureStore>();

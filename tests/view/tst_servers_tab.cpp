@@ -109,6 +109,11 @@ private slots:
         QTRY_COMPARE(app.router().location(), QStringLiteral("/home"));
         QCOMPARE(app.scope.get<ConnectionNotifier>().status().selectedServerId(),
                  QStringLiteral("srv-fr-par-1"));
+
+        // Back on the tab, the selected server heads the list.
+        app.router().go(QStringLiteral("/servers"));
+        QTRY_VERIFY(app.settledOn(QStringLiteral("serverHero")));
+        app.shot(QStringLiteral("servers-list-hero"));
     }
 
     void mapViewDrawsTheStandInTiles_data() {
@@ -150,6 +155,48 @@ private slots:
         QTRY_VERIFY(app.shown(QStringLiteral("serverSearchField")));
     }
 
+    // A tile the server failed to give is not given up for good: the next pan asks again.
+    void aFailedTileReturnsOnTheNextPan() {
+        SignedInApp app;
+        QVERIFY(app.start());
+        QVERIFY(openServers(app));
+        // The view opens at zoom 1.8, drawn from the four tiles of zoom 1: each fails once.
+        QStringList paths;
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 2; ++y)
+                paths << QStringLiteral("/tiles/dark_all/1/%1/%2@2x.png").arg(x).arg(y);
+        for (const QString &path : paths)
+            app.sim.script(path, BackendSim::Failure::withStatus(404));
+        const auto asked = [&] {
+            int n = 0;
+            for (const QString &path : paths)
+                n += int(app.sim.requests(path).size());
+            return n;
+        };
+        QCOMPARE(asked(), 0); // the hidden map fetched nothing
+        app.click(QStringLiteral("serverMapToggle"));
+        auto *tiles = qobject_cast<TileMapItem *>(app.find(QStringLiteral("serverMapTiles")));
+        QVERIFY(tiles);
+        QTRY_VERIFY_WITH_TIMEOUT(asked() > 0, 10000);
+        const int firstAsks = asked();
+        // Repaints alone do not ask again.
+        for (int i = 0; i < 3; ++i) {
+            tiles->update();
+            QTest::qWait(200);
+        }
+        QCOMPARE(asked(), firstAsks);
+        QCOMPARE(tiles->tilesShown(), 0);
+
+        // A drag of the map.
+        const QPoint from = tiles->mapToScene(QPointF(tiles->width() / 2, tiles->height() / 2)).toPoint();
+        QTest::mousePress(app.view.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(app.view.get(), from + QPoint(step * 8, 0), 16);
+        QTest::mouseRelease(app.view.get(), Qt::LeftButton, {}, from + QPoint(64, 0), 16);
+        QTRY_VERIFY_WITH_TIMEOUT(tiles->tilesShown() > 0, 10000);
+        QVERIFY(asked() > firstAsks);
+    }
+
     void fullMapOpensACountryPanel_data() {
         QTest::addColumn<QString>("theme");
         QTest::newRow("dark") << "dark";
@@ -158,6 +205,10 @@ private slots:
     void fullMapOpensACountryPanel() {
         QFETCH(QString, theme);
         SignedInApp app;
+        // The real address is looked up at start-up; this lookup names the country in English.
+        app.adjustEndpoints = [&app](Endpoints &e) {
+            e.ipEchoUrl = app.sim.baseUrl().resolved(QUrl(QStringLiteral("/public/ip.json")));
+        };
         QVERIFY(app.start(1000, 820, theme));
         QVERIFY(openServers(app));
         app.click(QStringLiteral("serverFullMapButton"));
@@ -165,6 +216,10 @@ private slots:
         QCOMPARE(app.text(QStringLiteral("serverMapCount")), QStringLiteral("30 servidores"));
         auto *dots = qobject_cast<ServerDotsItem *>(app.find(QStringLiteral("serverDots")));
         QVERIFY(dots);
+        // The person's own marker stands on their real address's country ("Spain" → ES).
+        QTRY_VERIFY(dots->hasOrigin());
+        QCOMPARE(dots->originCode(), QStringLiteral("ES"));
+        QCOMPARE(dots->originPoint(), dots->positionOf(QStringLiteral("ES")));
         app.shot(QStringLiteral("servers-map-screen-") + theme);
 
         // A press on Spain's dot opens its panel with both Spanish servers; again closes it.
@@ -204,6 +259,9 @@ private slots:
 
         app.click(QStringLiteral("serverFullMapButton"));
         QTRY_VERIFY(app.settledOn(QStringLiteral("serverMapScreen")));
+        // No lookup answered here: the map claims no place for the person.
+        auto *dots = qobject_cast<ServerDotsItem *>(app.find(QStringLiteral("serverDots")));
+        QVERIFY(dots && !dots->hasOrigin());
         const QSet<QString> onMap = app.tabWalk(app.find(QStringLiteral("serverMapBack")), 12);
         QVERIFY2(app.unnamed.isEmpty(), qPrintable(app.unnamed.join(", ")));
         QVERIFY(onMap.contains(QStringLiteral("serverMapCountry:ES")));

@@ -9,6 +9,8 @@ std::unique_ptr<IpAddressLookup> IpAddressLookup::provide(AppScope &scope) {
 
 QCoro::Task<std::optional<QString>> IpAddressLookup::fetchRealIp(bool forceRefresh) {
     const std::optional<IpInfo> info = co_await m_ip.fetchRealIp(forceRefresh);
+    if (info && m_seen)
+        m_seen(*info);
     co_return info ? std::optional<QString>(info->ip) : std::nullopt;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "features/connection/connection_services.h"
+#include "features/connection/ip_info.h"
+
+#include <functional>
 
 class AppScope;
 class IpService;
@@ -15,6 +18,10 @@ public:
     QCoro::Task<std::optional<QString>> fetchVpnIp() override;
     void invalidate() override;
 
+    // Told of each real (not tunnelled) address found, with whatever country came with it.
+    void setRealAddressSeen(std::function<void(const IpInfo &)> seen) { m_seen = std::move(seen); }
+
 private:
     IpService &m_ip;
+    std::function<void(const IpInfo &)> m_seen;
 };

@@ -90,6 +90,47 @@ private slots:
         QCOMPARE(MapScreenLayout::serverCountText(2), QStringLiteral("2 servidores"));
     }
 
+    // Lookup services write the country as a code, an English name or a long official form.
+    void originFromTheLookupsCountry_data() {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("code") << "ES"
+                              << "ES";
+        QTest::newRow("code lower case, spaced") << " es "
+                                                 << "ES";
+        QTest::newRow("English name") << "Spain"
+                                      << "ES";
+        QTest::newRow("name, other case") << "GERMANY"
+                                          << "DE";
+        QTest::newRow("long form") << "Russian Federation"
+                                   << "RU";
+        QTest::newRow("comma form") << "Korea, Republic of"
+                                    << "KR";
+        QTest::newRow("USA") << "United States"
+                             << "US";
+        QTest::newRow("Spanish name") << "Países Bajos"
+                                      << "NL";
+        QTest::newRow("double space") << "South  Africa"
+                                      << "ZA";
+        QTest::newRow("code without a place") << "BE"
+                                              << "";
+        QTest::newRow("name without a place") << "Belgium"
+                                              << "";
+        QTest::newRow("EU is no country here") << "EU"
+                                               << "";
+        QTest::newRow("UK is not a code") << "UK"
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one letter") << "E"
+                                    << "";
+    }
+    void originFromTheLookupsCountry() {
+        QFETCH(QString, country);
+        QFETCH(QString, code);
+        QCOMPARE(MapScreenLayout::placeCodeFor(country), code);
+    }
+
     void lineBendsAboveTheHigherEnd() {
         QCOMPARE(MapScreenLayout::controlPoint({100, 200}, {300, 120}), QPointF(200, 90));
         QCOMPARE(MapScreenLayout::controlPoint({100, 200}, {100, 200}), QPointF(100, 170)); // a loop

@@ -207,6 +207,62 @@ private slots:
         QCOMPARE(ids(filter), (QStringList{"tokyo", "london"}));
     }
 
+    // A large catalogue: a query or region that moves a few rows reaches the view as row changes; one
+    // that moves thousands at once (erasing the query) as a single reset. Either way the rows and
+    // their order are those of a filter made afresh.
+    void manyRowsAtOnceAreOneReset_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<Region>("region");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("narrow by a few") << "spain 12"
+                                         << "spain 123" << Region::All << false;
+        QTest::newRow("widen by a few") << "spain 123"
+                                        << "spain 12" << Region::All << false;
+        QTest::newRow("erase back to everything") << "spain"
+                                                  << "" << Region::All << true;
+        QTest::newRow("type the first letter") << ""
+                                               << "j" << Region::All << true;
+        QTest::newRow("region over everything") << ""
+                                                << "" << Region::Asia << true;
+        QTest::newRow("region over a few") << "spain 12"
+                                           << "spain 12" << Region::Asia << false;
+    }
+    void manyRowsAtOnceAreOneReset() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(Region, region);
+        QFETCH(bool, reset);
+        QList<ServerModel> list;
+        for (int i = 0; i < 3000; ++i) {
+            const bool spain = i % 3 == 0;
+            list << server(QStringLiteral("s%1").arg(i),
+                           QStringLiteral("%1 %2").arg(spain ? "Spain" : "Japan").arg(i),
+                           spain ? QStringLiteral("Spain") : QStringLiteral("Japan"),
+                           spain ? QStringLiteral("ES") : QStringLiteral("JP"), i % 97,
+                           i % 5 ? std::optional<int>(20 + (i * 13) % 400) : std::nullopt);
+        }
+        ServerListModel model;
+        model.setServers(list);
+        ServerFilterModel filter;
+        filter.setSourceModel(&model);
+        filter.setQuery(from);
+        QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Changes changes(filter);
+        QSignalSpy counts(&filter, &ServerFilterModel::countChanged);
+        filter.setQuery(to);
+        filter.setRegion(region);
+        QCOMPARE(changes.resets.count(), reset ? 1 : 0);
+
+        ServerFilterModel fresh;
+        fresh.setQuery(to);
+        fresh.setRegion(region);
+        fresh.setSourceModel(&model);
+        QCOMPARE(ids(filter), ids(fresh));
+        QCOMPARE(filter.count(), fresh.count());
+        QVERIFY(counts.count() > 0);
+    }
+
     void aPingUpdateMovesTheRowInTheSortedViewWithoutAReset() {
         ServerListModel model;
         QList<ServerModel> list = catalogue();

@@ -344,6 +344,7 @@ private slots:
         QCOMPARE(s.prober.probed.size(), 6);
         model.setActive(true);
         QCOMPARE(s.rows("all"), (QStringList{"b", "a"}));
+        s.settle(1s); // the pass that opening starts ends before the fixture goes
     }
 
     void destroyingAnOpenSheetStopsThePasses() {

@@ -70,8 +70,16 @@ void RecommendedModel::recompute() {
     for (int i = 0; i < rows.size(); ++i)
         servers.append(&rows.at(i).server);
     RecommendedPicks next = RecommendedPicks::pick(servers);
-    beginResetModel();
-    m_picks = std::move(next);
-    endResetModel();
+    // The same number of cards (the usual case while typing) changes their data only, so the
+    // row of cards is not rebuilt on every keystroke.
+    if (next.cards.size() == m_picks.cards.size()) {
+        m_picks = std::move(next);
+        if (!m_picks.cards.isEmpty())
+            emit dataChanged(index(0), index(count() - 1));
+    } else {
+        beginResetModel();
+        m_picks = std::move(next);
+        endResetModel();
+    }
     emit changed();
 }

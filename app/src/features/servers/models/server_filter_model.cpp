@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <cstdlib>
+
 namespace {
 
 QSet<QString> codes(std::initializer_list<const char *> list) {
@@ -57,17 +59,44 @@ void ServerFilterModel::setQuery(const QString &query) {
     if (query == m_query)
         return;
     m_query = query;
-    m_queryLower = query.toLower();
-    invalidateRowsFilter();
+    refilter(query.toLower(), m_region);
     emit queryChanged();
 }
 
 void ServerFilterModel::setRegion(Region region) {
     if (region == m_region)
         return;
-    m_region = region;
-    invalidateRowsFilter();
+    refilter(m_queryLower, region);
     emit regionChanged();
+}
+
+bool ServerFilterModel::accepts(const ServerListModel::Row &row, const QString &queryLower, Region region) {
+    if (!queryLower.isEmpty() && !row.nameLower.contains(queryLower) &&
+        !row.countryLower.contains(queryLower))
+        return false;
+    return inRegion(region, row.countryCodeUpper);
+}
+
+void ServerFilterModel::refilter(const QString &queryLower, Region region) {
+    // The proxy inserts or removes each run of rows on its own and re-indexes the whole list after
+    // every run: for thousands of scattered rows (a query erased over a large catalogue) that
+    // costs far more than filtering afresh, so a change whose shown count moves by many rows is
+    // shown as a reset. (Typing or erasing a query only removes or only adds rows, so the count's
+    // move is the number of rows that move.)
+    int accepted = 0;
+    const int rows = m_servers ? m_servers->count() : 0;
+    for (int i = 0; i < rows; ++i)
+        accepted += accepts(m_servers->row(i), queryLower, region) ? 1 : 0;
+    if (std::abs(accepted - rowCount()) > kResetAbove) {
+        beginResetModel();
+        m_queryLower = queryLower;
+        m_region = region;
+        endResetModel();
+    } else {
+        m_queryLower = queryLower;
+        m_region = region;
+        invalidateRowsFilter();
+    }
 }
 
 void ServerFilterModel::setSortOrder(SortOrder order) {
@@ -93,13 +122,7 @@ bool ServerFilterModel::inRegion(Region region, const QString &countryCodeUpper)
 }
 
 bool ServerFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    if (!m_servers)
-        return false;
-    const ServerListModel::Row &row = m_servers->row(sourceRow);
-    if (!m_queryLower.isEmpty() && !row.nameLower.contains(m_queryLower) &&
-        !row.countryLower.contains(m_queryLower))
-        return false;
-    return inRegion(m_region, row.countryCodeUpper);
+    return m_servers && accepts(m_servers->row(sourceRow), m_queryLower, m_region);
 }
 
 bool ServerFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "features/servers/models/server_list_model.h"
+
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-class ServerListModel;
 
 // The catalogue as the servers tab, the search and the map show it: the rows of a ServerListModel
 // that match the query and the region, favourites first, each group in the sort order.
@@ -15,7 +15,8 @@ class ServerListModel;
 //              load: mean load, then pingMs (absent as 9999)
 //              name: by name, character codes (upper case before lower case)
 // Servers equal under these keys keep the catalogue's order. Row changes of the source reach the
-// view as row changes; a new query filters without a reset.
+// view as row changes; a new query or region filters without a reset unless it moves more than
+// kResetAbove rows at once.
 class ServerFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
     QML_ELEMENT
@@ -45,6 +46,8 @@ public:
 
     // Whether an upper-cased two-letter country code belongs to the region.
     static bool inRegion(Region region, const QString &countryCodeUpper);
+    // A filter change that moves more rows than this in or out is shown as a reset.
+    static constexpr int kResetAbove = 256;
 
 signals:
     void queryChanged();
@@ -57,6 +60,9 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    static bool accepts(const ServerListModel::Row &row, const QString &queryLower, Region region);
+    void refilter(const QString &queryLower, Region region);
+
     ServerListModel *m_servers = nullptr;
     QString m_query;
     QString m_queryLower;

@@ -19,8 +19,8 @@ Item {
         return hasSelected ? countries.findServer(Connection.status.selectedServerId) : undefined
     }
     property string openCode: ""
-    // The real address's country code when known; nothing else tells where the person is.
-    property string originCode: ""
+    // The real address's country when known and placed; nothing else tells where the person is.
+    property string originCode: MapScreenLayout.placeCodeFor(RealAddress.country)
 
     function selectServer(serverId, name) {
         Haptics.selection()

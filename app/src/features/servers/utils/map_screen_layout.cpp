@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,63 @@ const QHash<QString, MapScreenLayout::Place> &places() {
         {QStringLiteral("AT"), P{QStringLiteral("Austria"), {0.49, 0.26}}},
         {QStringLiteral("NO"), P{QStringLiteral("Noruega"), {0.47, 0.14}}},
     };
+    return table;
+}
+
+// How lookup services name the placed countries, lower-cased: their English names and the
+// long forms some of them use.
+const QHash<QString, QString> &englishNames() {
+    static const QHash<QString, QString> table = [] {
+        const std::pair<const char *, const char *> rows[] = {
+            {"spain", "ES"},
+            {"mexico", "MX"},
+            {"russia", "RU"},
+            {"russian federation", "RU"},
+            {"united states", "US"},
+            {"united states of america", "US"},
+            {"usa", "US"},
+            {"germany", "DE"},
+            {"japan", "JP"},
+            {"brazil", "BR"},
+            {"iran", "IR"},
+            {"iran, islamic republic of", "IR"},
+            {"netherlands", "NL"},
+            {"the netherlands", "NL"},
+            {"sweden", "SE"},
+            {"finland", "FI"},
+            {"france", "FR"},
+            {"united kingdom", "GB"},
+            {"united kingdom of great britain and northern ireland", "GB"},
+            {"great britain", "GB"},
+            {"italy", "IT"},
+            {"canada", "CA"},
+            {"argentina", "AR"},
+            {"chile", "CL"},
+            {"colombia", "CO"},
+            {"india", "IN"},
+            {"singapore", "SG"},
+            {"australia", "AU"},
+            {"turkey", "TR"},
+            {"türkiye", "TR"},
+            {"ukraine", "UA"},
+            {"poland", "PL"},
+            {"south korea", "KR"},
+            {"korea, republic of", "KR"},
+            {"republic of korea", "KR"},
+            {"hong kong", "HK"},
+            {"taiwan", "TW"},
+            {"united arab emirates", "AE"},
+            {"saudi arabia", "SA"},
+            {"south africa", "ZA"},
+            {"switzerland", "CH"},
+            {"austria", "AT"},
+            {"norway", "NO"},
+        };
+        QHash<QString, QString> byName;
+        for (const auto &[name, code] : rows)
+            byName.insert(QString::fromUtf8(name), QString::fromLatin1(code));
+        return byName;
+    }();
     return table;
 }
 
@@ -123,6 +181,21 @@ QString MapScreenLayout::latencyText(std::optional<int> bestPingMs) {
 
 QPointF MapScreenLayout::controlPoint(QPointF from, QPointF to) {
     return {(from.x() + to.x()) / 2, std::min(from.y(), to.y()) - kCurveLift};
+}
+
+QString MapScreenLayout::placeCodeFor(const QString &country) {
+    const QString text = country.simplified();
+    if (text.size() == 2) {
+        const QString code = text.toUpper();
+        return places().contains(code) ? code : QString();
+    }
+    const QString name = text.toLower();
+    if (const auto it = englishNames().constFind(name); it != englishNames().constEnd())
+        return *it;
+    for (auto it = places().constBegin(); it != places().constEnd(); ++it)
+        if (it->name.toLower() == name)
+            return it.key();
+    return {};
 }
 
 QString MapScreenLayout::serverCountText(int count) {

@@ -48,6 +48,10 @@ public:
     static QString latencyText(std::optional<int> bestPingMs);
     // The quadratic curve's control point: midway, 30 px above the higher end.
     static QPointF controlPoint(QPointF from, QPointF to);
+    // The code of the placed country that an address lookup's country names, whether it wrote a
+    // code ("es"), an English name ("Spain", "Russian Federation") or the Spanish one; empty when
+    // the country is unknown or has no place on the map.
+    Q_INVOKABLE static QString placeCodeFor(const QString &country);
     // "1 servidor", "2 servidores".
     Q_INVOKABLE static QString serverCountText(int count);
 };

@@ -16,6 +16,8 @@ Item {
 
     readonly property alias map: tiles
     clip: true
+    // A hidden map draws nothing and fetches no tile: draw it when it is shown.
+    onVisibleChanged: if (visible) tiles.update()
 
     HomeSight { id: sight; anchors.fill: parent }
 
@@ -40,6 +42,7 @@ Item {
             else if (event.key === Qt.Key_Up) tiles.panBy(0, step)
             else if (event.key === Qt.Key_Down) tiles.panBy(0, -step)
             else return
+            tiles.retryFailedTiles()
             event.accepted = true
         }
 
@@ -47,7 +50,11 @@ Item {
             id: drag
             target: null
             property point last
-            onActiveChanged: last = Qt.point(0, 0)
+            onActiveChanged: {
+                last = Qt.point(0, 0)
+                if (!active)
+                    tiles.retryFailedTiles()
+            }
             onTranslationChanged: {
                 tiles.panBy(translation.x - last.x, translation.y - last.y)
                 last = Qt.point(translation.x, translation.y)
@@ -56,12 +63,20 @@ Item {
         PinchHandler {
             target: null
             property real startZoom
-            onActiveChanged: if (active) startZoom = tiles.zoom
+            onActiveChanged: {
+                if (active)
+                    startZoom = tiles.zoom
+                else
+                    tiles.retryFailedTiles()
+            }
             onActiveScaleChanged: tiles.zoomAround(startZoom + Math.log2(activeScale), centroid.position)
         }
         WheelHandler {
             target: null
-            onWheel: event => tiles.zoomAround(tiles.zoom + event.angleDelta.y / 480, point.position)
+            onWheel: event => {
+                tiles.zoomAround(tiles.zoom + event.angleDelta.y / 480, point.position)
+                tiles.retryFailedTiles()
+            }
         }
         Rectangle {
             anchors.fill: parent

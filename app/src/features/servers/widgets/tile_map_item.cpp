@@ -134,6 +134,13 @@ void TileMapItem::centerOn(double latitude, double longitude) {
     moved();
 }
 
+void TileMapItem::retryFailedTiles() {
+    if (m_failed.isEmpty())
+        return;
+    m_failed.clear();
+    update();
+}
+
 void TileMapItem::setCenterWorld(QPointF world) {
     const double size = TileMath::worldSize(m_zoom);
     // East and west wrap around; north and south stop where the view would leave the world.
@@ -199,6 +206,10 @@ void TileMapItem::arrived(QNetworkReply *reply, const QString &url) {
 
 void TileMapItem::paint(QPainter *painter) {
     painter->fillRect(QRectF(0, 0, width(), height()), m_background);
+    // The scene graph may ask a hidden map for its first frame: fetch nothing for a map unseen
+    // (its view calls update() when it is shown).
+    if (!isVisible())
+        return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const TileRange range = TileMath::cover(centerWorld(), size(), m_zoom);
     const double tile = TileMath::kTileSize * range.scale;

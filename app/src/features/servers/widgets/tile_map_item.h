@@ -78,6 +78,9 @@ public:
     // Zooms to `zoom` (clamped) keeping the point under `anchor` (item coordinates) in place.
     Q_INVOKABLE void zoomAround(double zoom, QPointF anchor);
     Q_INVOKABLE void centerOn(double latitude, double longitude);
+    // Asks again, when next shown, for the tiles that failed: called once per pan or zoom gesture
+    // (not per frame of it), so a missing tile is neither given up for good nor hammered.
+    Q_INVOKABLE void retryFailedTiles();
 
     void paint(QPainter *painter) override;
 
@@ -112,5 +115,5 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QCache<QString, QImage> m_tiles{kMemoryTiles};
     QSet<QString> m_pending;
-    QSet<QString> m_failed; // not asked again while this map lives
+    QSet<QString> m_failed; // not asked again until the next gesture
 };
