@@ -1,9 +1,18 @@
-// Start-up figures of the window: time from process start to the splash's first frame, beside a
-// bare Qt Quick window's first frame measured the same way in the same run, and resident memory
+// Start-up figures of the window: time from process start to the splash's first frame (read when
+// the frame has been drawn), beside a bare Qt Quick window's first frame measured the same way in
+// the same run, and resident memory
 // once the shell is shown (signed in, wide window). Each figure comes from fresh processes (this
-// program started again with --splash or --bare), alternated, and the median is printed. Run it
-// under Xvfb or a real display for figures close to the program's:
-//   QT_QPA_PLATFORM=xcb xvfb-run -a build/bin/bench_window
+// program started again with --splash or --bare), alternated, and the median is printed.
+//
+// Two bare windows: one with Qt's default renderer, and one with the renderer the program picks
+// for itself (the software renderer where OpenGL would run on the CPU, as under Xvfb without a
+// graphics device). Only the second draws the way the splash does: with OpenGL on Mesa's llvmpipe
+// the bare window's time is mostly loading and starting LLVM, which the program never does there.
+// The splash's time is also split where the program's own steps end: the toolkit up, start-up
+// (preferences, language, single-instance check), the window's QML loaded, the first frame.
+//
+// Run it under Xvfb or a real display for figures close to the program's:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bin/bench_window
 // Goals on the development machine: under 400 ms and under 150 MB. Every outside address points at
 // a closed loopback port, so the run never leaves this machine.
 #include "bench_support.h"
@@ -30,6 +39,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include <unistd.h>
@@ -76,23 +86,43 @@ QQuickItem *findItem(QQuickItem *item, const QString &name) {
 constexpr int kRuns = 5;
 const QByteArray kFirstFrame = "first-frame-ms ";
 const QByteArray kResident = "resident-mb ";
+// The splash's steps, each printed as "<key><ms since process start>".
+const QByteArray kToolkitUp = "toolkit-ms ";
+const QByteArray kStartedUp = "startup-ms ";
+const QByteArray kLoaded = "loaded-ms ";
 
-// The baseline: a bare window, timed like the splash.
-int runBare(QApplication &app) {
+void printFigure(const QByteArray &key, double value) {
+    std::printf("%s%.1f\n", key.constData(), value);
+}
+
+// The baseline: a bare window, timed like the splash; `programsRenderer` draws it with the
+// renderer the program would pick, else with Qt's default.
+int runBare(QApplication &app, bool programsRenderer) {
+    if (programsRenderer)
+        applyQuickRendererChoice();
     std::unique_ptr<QQuickView> view = bench::bareWindow();
     if (!view)
         return 1;
-    QObject::connect(view.get(), &QQuickWindow::frameSwapped, &app, [&] {
-        std::printf("%s%.1f\n", kFirstFrame.constData(), secondsSinceStart() * 1000);
-        std::fflush(stdout);
-        QTimer::singleShot(0, &app, [&] { view->close(); });
-    });
+    // Read as the splash's is: when the first frame is drawn.
+    std::atomic<bool> drawn = false;
+    QObject::connect(
+        view.get(), &QQuickWindow::afterRendering, &app,
+        [&] {
+            if (drawn.exchange(true))
+                return;
+            printFigure(kFirstFrame, secondsSinceStart() * 1000);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(
+                &app, [&] { view->close(); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     view->show();
     return app.exec();
 }
 
 // `prefsPath`: a preference file the parent wrote, as a person's earlier runs would have left it.
 int runSplash(QApplication &app, const QString &prefsPath) {
+    const double toolkitUp = secondsSinceStart();
     const QDir dir = QFileInfo(prefsPath).absoluteDir();
     // As AppMain::start does for the program (the scope set here makes it step aside).
     QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
@@ -102,16 +132,25 @@ int runSplash(QApplication &app, const QString &prefsPath) {
     scope.override<SessionSource>(std::make_unique<SignedInAfterCheck>());
     AppScope::setCurrent(&scope);
     QCoro::waitFor(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("en")));
+    const double startedUp = secondsSinceStart();
 
     applyQuickRendererChoice(); // as the program does
     HostWindow window;
+    // The splash is in the window from the start, so its first frame is the window's first. Read
+    // when the frame is drawn, not on frameSwapped: QML handlers of a signal run before any C++
+    // slot, and the App's handlers of that one start the session check and may build the next
+    // page before a slot would read the time. On the renderer's thread where it has one.
+    std::atomic<double> firstFrame = -1;
+    QObject::connect(
+        &window.view(), &QQuickWindow::afterRendering, &app,
+        [&firstFrame] {
+            double none = -1;
+            firstFrame.compare_exchange_strong(none, secondsSinceStart());
+        },
+        Qt::DirectConnection);
     if (!window.load(QStringLiteral(QORVANE_QML_DIR)))
         return 1;
-    double firstFrame = -1;
-    QObject::connect(&window.view(), &QQuickWindow::frameSwapped, &app, [&] {
-        if (firstFrame < 0 && findItem(window.view().rootObject(), QStringLiteral("splashScreen")))
-            firstFrame = secondsSinceStart();
-    });
+    const double loaded = secondsSinceStart();
     window.view().show();
 
     QTimer poll;
@@ -120,8 +159,11 @@ int runSplash(QApplication &app, const QString &prefsPath) {
         if (firstFrame >= 0 && sidebar && sidebar->isVisible()) {
             poll.stop();
             QTimer::singleShot(1000, &app, [&] { // let the shell's transition finish
-                std::printf("%s%.1f\n", kFirstFrame.constData(), firstFrame * 1000);
-                std::printf("%s%.1f\n", kResident.constData(), residentMegabytes());
+                printFigure(kToolkitUp, toolkitUp * 1000);
+                printFigure(kStartedUp, startedUp * 1000);
+                printFigure(kLoaded, loaded * 1000);
+                printFigure(kFirstFrame, firstFrame * 1000);
+                printFigure(kResident, residentMegabytes());
                 std::fflush(stdout);
                 window.view().close();
             });
@@ -144,30 +186,30 @@ double median(QList<double> values) {
     return values.at(values.size() / 2);
 }
 
-// Runs this program again in `mode` and reads the figure after `key` from what it prints.
-double childFigure(const QStringList &arguments, const QByteArray &key, double *resident = nullptr) {
+// Runs this program again with `arguments` and returns the figures it printed, by key (empty when
+// it failed).
+QMap<QByteArray, double> childFigures(const QStringList &arguments) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), arguments);
+    QMap<QByteArray, double> figures;
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
-        return -1;
-    double figure = -1;
+        return figures;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        if (line.startsWith(key))
-            figure = line.mid(key.size()).toDouble();
-        if (resident && line.startsWith(kResident))
-            *resident = line.mid(kResident.size()).toDouble();
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0)
+            figures.insert(line.left(space + 1), line.mid(space + 1).toDouble());
     }
-    return figure;
+    return figures;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode == QLatin1String("--bare")) {
+    if (mode == QLatin1String("--bare") || mode == QLatin1String("--bare-chosen")) {
         QApplication app(argc, argv);
-        return runBare(app);
+        return runBare(app, mode == QLatin1String("--bare-chosen"));
     }
     if (mode == QLatin1String("--splash") && argc > 2) {
         QApplication app(argc, argv);
@@ -180,26 +222,42 @@ int main(int argc, char **argv) {
     QTemporaryDir dir;
     const QString seed = dir.filePath(QStringLiteral("seed.json"));
     QCoro::waitFor(PreferenceStore::load(seed)->setBool(QStringLiteral("onboarding_post_login_done"), true));
-    QList<double> bare, splash, resident;
+    QList<QMap<QByteArray, double>> bare, bareChosen, splash;
     for (int i = 0; i < kRuns; ++i) {
-        bare << childFigure({QStringLiteral("--bare")}, kFirstFrame);
+        bare << childFigures({QStringLiteral("--bare")});
+        bareChosen << childFigures({QStringLiteral("--bare-chosen")});
         const QString run = dir.filePath(QStringLiteral("run-%1").arg(i));
         QDir().mkpath(run);
         QFile::copy(seed, run + QStringLiteral("/prefs.json"));
-        double mb = -1;
-        splash << childFigure({QStringLiteral("--splash"), run + QStringLiteral("/prefs.json")}, kFirstFrame,
-                              &mb);
-        resident << mb;
+        splash << childFigures({QStringLiteral("--splash"), run + QStringLiteral("/prefs.json")});
     }
-    if (bare.contains(-1) || splash.contains(-1)) {
-        std::printf("a run failed: bare %s, splash %s\n", qPrintable(QString::number(bare.count(-1))),
-                    qPrintable(QString::number(splash.count(-1))));
+    auto failed = [](const QList<QMap<QByteArray, double>> &runs) {
+        return int(std::count_if(runs.begin(), runs.end(),
+                                 [](const auto &figures) { return !figures.contains(kFirstFrame); }));
+    };
+    if (failed(bare) + failed(bareChosen) + failed(splash) > 0) {
+        std::printf("a run failed: bare %d, bare with the program's renderer %d, splash %d\n", failed(bare),
+                    failed(bareChosen), failed(splash));
         return 1;
     }
-    const double b = median(bare), s = median(splash);
+    auto medianOf = [](const QList<QMap<QByteArray, double>> &runs, const QByteArray &key) {
+        QList<double> values;
+        for (const auto &figures : runs)
+            values << figures.value(key, -1);
+        return median(values);
+    };
+    const double b = medianOf(bare, kFirstFrame), c = medianOf(bareChosen, kFirstFrame),
+                 s = medianOf(splash, kFirstFrame);
     std::printf("first frame after process start, median of %d runs each:\n", kRuns);
-    std::printf("  bare Qt Quick window: %.0f ms\n", b);
-    std::printf("  splash:               %.0f ms (%.2f x the bare window; goal under 400 ms)\n", s, s / b);
-    std::printf("resident memory with the shell shown: %.1f MB (goal under 150 MB)\n", median(resident));
+    std::printf("  bare Qt Quick window, Qt's default renderer:    %.0f ms\n", b);
+    std::printf("  bare Qt Quick window, the program's renderer:   %.0f ms\n", c);
+    std::printf("  splash:                                         %.0f ms (%.2f x the first bare window, "
+                "%.2f x the second; goal under 400 ms)\n",
+                s, s / b, s / c);
+    std::printf("  the splash's steps (ms after process start): toolkit up %.0f, start-up done %.0f, "
+                "window loaded %.0f, first frame %.0f\n",
+                medianOf(splash, kToolkitUp), medianOf(splash, kStartedUp), medianOf(splash, kLoaded), s);
+    std::printf("resident memory with the shell shown: %.1f MB (goal under 150 MB)\n",
+                medianOf(splash, kResident));
     return 0;
 }

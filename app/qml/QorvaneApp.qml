@@ -3,9 +3,10 @@ import Qorvane.App
 
 // The App's root: the host loads this type by URI. It shows the router's pages once start-up is
 // done, in the current theme (colour changes animate over 200 ms) and text direction (Persian
-// mirrors the whole layout). After its first frame with the pages it starts the desktop
-// integration (lifecycle and lock, the window's close, the tray, then the notifications). While
-// the app is locked the lock screen covers the pages, which stay as they were underneath.
+// mirrors the whole layout). After its first frame with the pages it lets start-up finish (the
+// settings' first-run values) and starts the desktop integration (lifecycle and lock, the
+// window's close, the tray, then the notifications). While the app is locked the lock screen
+// covers the pages, which stay as they were underneath.
 Rectangle {
     id: root
     objectName: "qorvaneApp"
@@ -37,6 +38,7 @@ Rectangle {
         enabled: Startup.ready && !root.integrationStarted
         function onFrameSwapped() {
             root.integrationStarted = true
+            Startup.firstFrameShown()
             SystemIntegration.start(root.Window.window)
         }
     }

@@ -119,6 +119,16 @@ private slots:
         QCOMPARE(f.session->checks, 1);
     }
 
+    // Start-up leaves the settings' first-run values to the first frame, which the window asks for.
+    void settingsDefaultsAreWrittenOnceTheWindowHasDrawn() {
+        Fixture f(QStringLiteral("en"), false);
+        PreferenceStore &prefs = f.scope.get<PreferenceStore>();
+        QVERIFY(!prefs.containsKey(QStringLiteral("defaults_applied")));
+        QVERIFY(f.show(1100, 720));
+        QTRY_COMPARE(prefs.getBool(QStringLiteral("defaults_applied")), true);
+        QCOMPARE(prefs.getBool(QStringLiteral("notif_app_updates")), true);
+    }
+
     void signedInShowsTheShellWithItsSixPages() {
         Fixture f(QStringLiteral("en"), true);
         QVERIFY(f.show(1100, 720));

@@ -95,12 +95,18 @@ QCoro::Task<void> AppMain::run(QStringList arguments, QString platformLanguage) 
 
 QCoro::Task<void> AppMain::prepare(PreferenceStore &prefs, QString platformLanguage, Clock &clock) {
     co_await seedDefaultPreferences(prefs);
-    co_await DefaultSettings::applyIfNeeded(prefs);
     const LanguageChoice choice = LanguageChoice::choose(prefs, platformLanguage);
     AppStrings::setCurrentLanguage(choice.language);
     if (choice.store)
         co_await prefs.set(Prefs::appLanguage, choice.language);
     co_await ensureFirstLaunchDate(prefs, clock);
+}
+
+void AppMain::firstFrameShown() {
+    if (!m_ready || m_defaultsStarted)
+        return;
+    m_defaultsStarted = true;
+    spawn(DefaultSettings::applyIfNeeded(m_scope.get<PreferenceStore>()), kTag);
 }
 
 QCoro::Task<bool> AppMain::seedDefaultPreferences(PreferenceStore &prefs) {

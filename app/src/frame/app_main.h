@@ -24,10 +24,15 @@ class QTranslator;
 //  3. seed the first-run values (only keys still absent):
 //       kill_switch false, auto_connect false, selected_protocol "Auto",
 //       dns_server "Qorvane DNS", theme_mode "dark", onboarding_done false, block_ads false;
-//  4. the settings' default pass (DefaultSettings::applyIfNeeded);
-//  5. settle the language (LanguageChoice) and the toolkit's own translations;
-//  6. record the first launch date;
-//  7. listen for links, and mark the start-up done (`Startup.ready`): the root shows the router.
+//  4. settle the language (LanguageChoice) and the toolkit's own translations;
+//  5. record the first launch date;
+//  6. listen for links, and mark the start-up done (`Startup.ready`): the root shows the router;
+//  7. once the window has drawn its first frame (the root calls firstFrameShown()), the settings'
+//     default pass (DefaultSettings::applyIfNeeded).
+//
+// The default pass waits for the first frame because on a first start it is a dozen saves, each
+// waiting for the disk, and nothing needs it before: every key it writes that the seed does not
+// reads as the same value while absent (its typed fallback is the default).
 //
 // A failing step does not end start-up: a preference that cannot be saved is still held for the
 // run, and an app that never opens helps nobody.
@@ -43,7 +48,7 @@ public:
     // The plugin's hook. Does nothing when a scope was already set (a test drives start-up).
     static void start(QQmlEngine *engine);
 
-    // Steps 3 to 6 on a loaded store.
+    // Steps 3 to 5 on a loaded store.
     static QCoro::Task<void> prepare(PreferenceStore &prefs, QString platformLanguage, Clock &clock);
     static QCoro::Task<bool> seedDefaultPreferences(PreferenceStore &prefs);
     static QCoro::Task<bool> ensureFirstLaunchDate(PreferenceStore &prefs, Clock &clock);
@@ -53,6 +58,9 @@ public:
 
     bool ready() const { return m_ready; }
 
+    // Step 7; only the first call after start-up is done does anything.
+    Q_INVOKABLE void firstFrameShown();
+
 signals:
     void readyChanged();
 
@@ -61,5 +69,6 @@ private:
 
     AppScope &m_scope;
     bool m_ready = false;
+    bool m_defaultsStarted = false;
     std::unique_ptr<QTranslator> m_translator;
 };

@@ -4,6 +4,7 @@
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
 #include "features/onboarding/providers/onboarding_notifier.h"
+#include "features/settings/utils/default_settings.h"
 #include "frame/app_main.h"
 #include "frame/router/deep_link_service.h"
 #include "frame/router/router.h"
@@ -21,7 +22,9 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -66,6 +69,7 @@ private slots:
         {
             auto prefs = store();
             runTask(AppMain::prepare(*prefs, QStringLiteral("de"), clock));
+            runTask(DefaultSettings::applyIfNeeded(*prefs)); // after the first frame
         }
         auto prefs = store();
         QCOMPARE(prefs->getBool(QStringLiteral("kill_switch")), false);
@@ -87,16 +91,84 @@ private slots:
         QCOMPARE(AppStrings::currentLanguage(), QStringLiteral("en"));
     }
 
+    // The settings' first-run values are written only once the window has drawn its first frame;
+    // until then every key they write reads (typed) as the value they write, so no reader can tell.
+    void settingsDefaultsWaitForTheFirstFrameAndChangeNoReading() {
+        AppScope scope;
+        scope.override<PreferenceStore>(store());
+        auto endpoints = std::make_unique<Endpoints>(Endpoints::production());
+        endpoints->appSocket = m_dir.filePath(QStringLiteral("defaults.sock"));
+        scope.override<Endpoints>(std::move(endpoints));
+        scope.override<SessionSource>(std::make_unique<ScriptedSessionSource>());
+        AppMain &main = scope.get<AppMain>();
+        PreferenceStore &prefs = scope.get<PreferenceStore>();
+
+        main.firstFrameShown(); // before start-up is done: nothing
+        runTask(main.run({QStringLiteral("qorvane")}, QStringLiteral("en")));
+        QVERIFY(main.ready());
+        QVERIFY(!prefs.containsKey(QStringLiteral("defaults_applied")));
+
+        using Read = std::function<QVariant(const PreferenceStore &)>;
+        auto flag = [](const PrefDef<bool> &def) -> Read {
+            return [&def](const PreferenceStore &p) { return QVariant(p.get(def)); };
+        };
+        auto text = [](const PrefDef<QString> &def) -> Read {
+            return [&def](const PreferenceStore &p) { return QVariant(p.get(def)); };
+        };
+        const QList<std::pair<QString, Read>> readers = {
+            {"kill_switch", flag(Prefs::killSwitch)},
+            {"auto_connect", flag(Prefs::autoConnect)},
+            {"start_on_boot", flag(Prefs::startOnBoot)},
+            {"selected_protocol", text(Prefs::selectedProtocol)},
+            {"dns_server", text(Prefs::dnsServer)},
+            {"notifications", flag(Prefs::notifications)},
+            {"notif_insecure_wifi", flag(Prefs::notifInsecureWifi)},
+            {"notif_traffic_alerts", flag(Prefs::notifTrafficAlerts)},
+            {"notif_server_maintenance", flag(Prefs::notifServerMaintenance)},
+            {"notif_app_updates", flag(Prefs::notifAppUpdates)},
+            {"ip_rotation", flag(Prefs::ipRotation)},
+            {"auto_reconnect", flag(Prefs::autoReconnect)},
+            {"show_speed_graph", flag(Prefs::showSpeedGraph)},
+            {"block_ads", flag(Prefs::blockAds)},
+            {"block_trackers", flag(Prefs::blockTrackers)},
+            {"block_malware", flag(Prefs::blockMalware)},
+        };
+        QMap<QString, QVariant> before;
+        for (const auto &[key, read] : readers)
+            before.insert(key, read(prefs));
+        const QStringList keysBefore = prefs.keys();
+
+        main.firstFrameShown();
+        QCOMPARE(prefs.getBool(QStringLiteral("defaults_applied")), true);
+        QStringList written = prefs.keys();
+        for (const QString &key : keysBefore)
+            written.removeAll(key);
+        written.removeAll(QStringLiteral("defaults_applied"));
+        QVERIFY(!written.isEmpty());
+        for (const QString &key : written) {
+            const auto reader = std::find_if(readers.begin(), readers.end(),
+                                             [&key](const auto &entry) { return entry.first == key; });
+            QVERIFY2(reader != readers.end(), qPrintable(key + QStringLiteral(" has no reader here")));
+            QVERIFY2(reader->second(prefs) == before.value(key), qPrintable(key));
+        }
+
+        QSignalSpy writes(&prefs, &PreferenceStore::valueChanged);
+        main.firstFrameShown(); // later frames: nothing more
+        QCOMPARE(writes.count(), 0);
+    }
+
     void secondStartKeepsWhatTheUserChanged() {
         ManualClock clock;
         auto prefs = store();
         runTask(AppMain::prepare(*prefs, QStringLiteral("es"), clock));
+        runTask(DefaultSettings::applyIfNeeded(*prefs));
         const auto firstLaunch = prefs->getString(QStringLiteral("first_launch_date"));
         runTask(prefs->setBool(QStringLiteral("kill_switch"), true));
         runTask(prefs->setString(QStringLiteral("theme_mode"), QStringLiteral("light")));
         runTask(prefs->setString(QStringLiteral("app_language"), QStringLiteral("ru")));
         QSignalSpy writes(prefs.get(), &PreferenceStore::valueChanged);
         runTask(AppMain::prepare(*prefs, QStringLiteral("es"), clock));
+        runTask(DefaultSettings::applyIfNeeded(*prefs));
         QCOMPARE(writes.count(), 0); // the defaults pass ran once; nothing is rewritten
         QCOMPARE(prefs->getBool(QStringLiteral("kill_switch")), true);
         QCOMPARE(prefs->getString(QStringLiteral("theme_mode")), QStringLiteral("light"));

@@ -134,8 +134,11 @@ Item {
         function onFrameSwapped() { controller.start() }
     }
     Timer {
-        // Offscreen windows may never swap a frame; do not wait for one longer than this.
-        interval: 50
+        // A window that never draws (an offscreen one may never swap a frame) still starts the
+        // check. Not sooner: a window's first frame can take several hundred milliseconds on a
+        // busy machine, and a check started before it builds the next page first, so the splash
+        // would not appear at all.
+        interval: 1000
         running: !controller.started
         onTriggered: controller.start()
     }

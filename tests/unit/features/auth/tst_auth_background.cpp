@@ -147,7 +147,7 @@ private slots:
         AuthBackgroundScene scene(window.contentItem());
         scene.setSize(QSizeF(400, 300));
         scene.setActive(false); // hold the progress still
-        scene.setFillBackground(false);
+        scene.setFill(AuthBackgroundScene::NoFill);
         scene.setDrawGlows(false);
         scene.setParticleCount(40);
         scene.setParticleSeed(11);
@@ -170,6 +170,66 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 3);
+    }
+
+    // The backdrop under the particles: the fill the screen asks for, and the two glows over it.
+    void sceneDrawsItsFillAndGlows_data() {
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<bool>("glows");
+        QTest::addColumn<QPointF>("at"); // fractions of the area
+        QTest::addColumn<QColor>("expected");
+        const QColor background(0x12, 0x12, 0x18), middle(0x16, 0x16, 0x20);
+        QTest::newRow("diagonal: top-left corner")
+            << int(AuthBackgroundScene::DiagonalFill) << false << QPointF(0.02, 0.02) << background;
+        QTest::newRow("diagonal: centre")
+            << int(AuthBackgroundScene::DiagonalFill) << false << QPointF(0.5, 0.5) << middle;
+        QTest::newRow("diagonal: across its axis from the centre")
+            << int(AuthBackgroundScene::DiagonalFill) << false << QPointF(0.78, 0.01) << middle;
+        QTest::newRow("welcome: top") << int(AuthBackgroundScene::WelcomeFill) << false << QPointF(0.3, 0.01)
+                                      << QColor(0x0D, 0x0B, 0x2E);
+        QTest::newRow("welcome: at 45 %") << int(AuthBackgroundScene::WelcomeFill) << false
+                                          << QPointF(0.7, 0.45) << QColor(0x1A, 0x0A, 0x3E);
+        QTest::newRow("welcome: bottom")
+            << int(AuthBackgroundScene::WelcomeFill) << false << QPointF(0.5, 0.99) << background;
+        // At t = 0 the accent glow is centred at (0.1 w, 0.15 h) at 6 % over the fill.
+        const QColor accent(0x6C, 0x63, 0xFF);
+        auto over = [](const QColor &base, const QColor &top, double alpha) {
+            return QColor(qRound(base.red() * (1 - alpha) + top.red() * alpha),
+                          qRound(base.green() * (1 - alpha) + top.green() * alpha),
+                          qRound(base.blue() * (1 - alpha) + top.blue() * alpha));
+        };
+        QTest::newRow("diagonal with glows: the accent glow's centre")
+            << int(AuthBackgroundScene::DiagonalFill) << true << QPointF(0.1, 0.15)
+            << over(QColor(0x13, 0x13, 0x1A), accent, 0.06);
+        QTest::newRow("no fill with glows: the accent glow's centre")
+            << int(AuthBackgroundScene::NoFill) << true << QPointF(0.1, 0.15)
+            << over(Qt::black, accent, 0.06);
+        QTest::newRow("no fill, no glows: the window shows through")
+            << int(AuthBackgroundScene::NoFill) << false << QPointF(0.5, 0.5) << QColor(Qt::black);
+    }
+    void sceneDrawsItsFillAndGlows() {
+        QFETCH(int, fill);
+        QFETCH(bool, glows);
+        QFETCH(QPointF, at);
+        QFETCH(QColor, expected);
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        window.resize(400, 300);
+        AuthBackgroundScene scene(window.contentItem());
+        scene.setSize(QSizeF(400, 300));
+        scene.setActive(false);
+        scene.setFill(AuthBackgroundScene::Fill(fill));
+        scene.setDrawGlows(glows);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = window.grabWindow();
+        QVERIFY(!image.isNull());
+        const QColor pixel =
+            image.pixelColor(int(at.x() * (image.width() - 1)), int(at.y() * (image.height() - 1)));
+        const int off = qMax(qAbs(pixel.red() - expected.red()), qMax(qAbs(pixel.green() - expected.green()),
+                                                                      qAbs(pixel.blue() - expected.blue())));
+        QVERIFY2(off <= 3,
+                 qPrintable(QStringLiteral("%1 where %2 was expected").arg(pixel.name(), expected.name())));
     }
 
     void sceneKeepsItsParticlesAcrossFrames() {

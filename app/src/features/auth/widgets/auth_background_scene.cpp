@@ -16,27 +16,15 @@
 
 namespace {
 
-constexpr int kGlowTextureSide = 128;
-constexpr int kDotTextureSide = 16;
-// The gradient is smooth: a texture at a quarter of the size, stretched, looks the same.
-constexpr int kBaseScale = 4;
+using AuthBackgroundGeometry::Glow;
 
-QImage glowImage(const QColor &color) {
-    QImage image(kGlowTextureSide, kGlowTextureSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const double half = kGlowTextureSide / 2.0;
-    QRadialGradient gradient(QPointF(half, half), half);
-    QColor rim = color;
-    rim.setAlpha(0);
-    gradient.setColorAt(0, color);
-    gradient.setColorAt(1, rim);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(QPointF(half, half), half, half);
-    return image;
-}
+constexpr int kDotTextureSide = 16;
+// The fill and the glows are smooth: a texture at a quarter of the size, stretched, looks the same.
+constexpr int kBackdropScale = 4;
+// The welcome page's own vertical gradient.
+constexpr QRgb kWelcomeTop = 0xFF0D0B2E;
+constexpr QRgb kWelcomeMiddle = 0xFF1A0A3E;
+constexpr double kWelcomeMiddleAt = 0.45;
 
 QImage dotImage() {
     QImage image(kDotTextureSide, kDotTextureSide, QImage::Format_ARGB32_Premultiplied);
@@ -49,35 +37,57 @@ QImage dotImage() {
     return image;
 }
 
-QImage baseImage(const QSizeF &size) {
-    const QSize scaled(qMax(1, qCeil(size.width() / kBaseScale)), qMax(1, qCeil(size.height() / kBaseScale)));
-    QImage image(scaled, QImage::Format_RGB32);
-    // Scaled alike in both directions, so the stretched gradient keeps its corner-to-corner axis.
-    QLinearGradient gradient(0, 0, size.width() / kBaseScale, size.height() / kBaseScale);
-    gradient.setColorAt(0, AuthPalette::background());
-    gradient.setColorAt(0.5, AuthPalette::backgroundMid());
-    gradient.setColorAt(1, AuthPalette::background());
+// The fill and the glows (none when `glows` is null) for an item of `size`, at a quarter of it.
+QImage backdropImage(const QSizeF &size, AuthBackgroundScene::Fill fill, const Glow *glows) {
+    const QSize scaled(qMax(1, qCeil(size.width() / kBackdropScale)),
+                       qMax(1, qCeil(size.height() / kBackdropScale)));
+    const bool opaque = fill != AuthBackgroundScene::NoFill;
+    QImage image(scaled, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (!opaque)
+        image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.fillRect(image.rect(), gradient);
+    // Painted in the item's own coordinates, so the diagonal keeps its corner-to-corner axis.
+    painter.scale(scaled.width() / size.width(), scaled.height() / size.height());
+    const QRectF area(QPointF(0, 0), size);
+    if (fill == AuthBackgroundScene::DiagonalFill) {
+        QLinearGradient gradient(area.topLeft(), area.bottomRight());
+        gradient.setColorAt(0, AuthPalette::background());
+        gradient.setColorAt(0.5, AuthPalette::backgroundMid());
+        gradient.setColorAt(1, AuthPalette::background());
+        painter.fillRect(area, gradient);
+    } else if (fill == AuthBackgroundScene::WelcomeFill) {
+        QLinearGradient gradient(area.topLeft(), area.bottomLeft());
+        gradient.setColorAt(0, QColor::fromRgba(kWelcomeTop));
+        gradient.setColorAt(kWelcomeMiddleAt, QColor::fromRgba(kWelcomeMiddle));
+        gradient.setColorAt(1, AuthPalette::background());
+        painter.fillRect(area, gradient);
+    }
+    if (glows) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < 2; ++i) {
+            QRadialGradient gradient(glows[i].centre, glows[i].radius);
+            QColor rim = glows[i].color;
+            rim.setAlpha(0);
+            gradient.setColorAt(0, glows[i].color);
+            gradient.setColorAt(1, rim);
+            painter.setBrush(gradient);
+            painter.drawEllipse(glows[i].centre, glows[i].radius, glows[i].radius);
+        }
+    }
     return image;
 }
 
-QSGImageNode *imageNode(QQuickWindow *window, const QImage &image) {
-    QSGImageNode *node = window->createImageNode();
-    node->setTexture(window->createTextureFromImage(image));
-    node->setOwnsTexture(true);
-    node->setFiltering(QSGTexture::Linear);
-    return node;
-}
-
-// The node tree: gradient, two glows, then one opacity node with its dot per particle.
+// The node tree: the backdrop, then one opacity node with its dot per particle. Every dot draws
+// the one dot texture, so a renderer can draw them together.
 class SceneRoot : public QSGNode {
 public:
-    QSGImageNode *base = nullptr;
-    QSizeF baseSize;
-    QSGImageNode *glows[2] = {nullptr, nullptr};
+    ~SceneRoot() override { delete dotTexture; }
+
+    QSGImageNode *backdrop = nullptr;
+    QSizeF backdropSize;
     QPointF glowAt[2];
-    double glowRadius[2] = {-1, -1};
+    QSGTexture *dotTexture = nullptr;
     struct Dot {
         QSGOpacityNode *opacity;
         QSGImageNode *image;
@@ -90,7 +100,6 @@ public:
 AuthBackgroundScene::AuthBackgroundScene(QQuickItem *parent)
     : QQuickItem(parent), m_sight(new WindowSight(*this, this)) {
     setFlag(ItemHasContents, true);
-    m_timer.setInterval(kFrameInterval);
     connect(&m_timer, &QTimer::timeout, this, &AuthBackgroundScene::tick);
     connect(m_sight, &WindowSight::seenChanged, this, &AuthBackgroundScene::updateRunning);
 }
@@ -127,12 +136,12 @@ void AuthBackgroundScene::setCycleDuration(int ms) {
     updateRunning();
 }
 
-void AuthBackgroundScene::setFillBackground(bool fill) {
-    if (fill == m_fillBackground)
+void AuthBackgroundScene::setFill(Fill fill) {
+    if (fill == m_fill)
         return;
-    m_fillBackground = fill;
+    m_fill = fill;
     m_rebuild = true;
-    emit fillBackgroundChanged();
+    emit fillChanged();
     update();
 }
 
@@ -163,13 +172,20 @@ void AuthBackgroundScene::regenerate() {
     update();
 }
 
+int AuthBackgroundScene::frameInterval() const {
+    // The renderer this process will draw with (or draws with already): only the software one
+    // repaints just the rectangles that changed.
+    return QQuickWindow::graphicsApi() == QSGRendererInterface::Software ? kFrameInterval
+                                                                         : kWholeWindowFrameInterval;
+}
+
 void AuthBackgroundScene::updateRunning() {
     const bool run = m_sight->seen() && m_cycleMs > 0;
     if (run == m_timer.isActive())
         return;
     if (run) {
         m_sinceTick.start();
-        m_timer.start();
+        m_timer.start(frameInterval());
     } else {
         m_timer.stop();
     }
@@ -217,25 +233,19 @@ QSGNode *AuthBackgroundScene::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
     if (!root) {
         root = new SceneRoot;
         root->setFlag(QSGNode::OwnedByParent, true);
-        if (m_fillBackground) {
-            root->base = window()->createImageNode();
-            root->base->setOwnsTexture(true);
-            root->base->setFiltering(QSGTexture::Linear);
-            root->appendChildNode(root->base);
+        if (m_fill != NoFill || m_drawGlows) {
+            root->backdrop = window()->createImageNode();
+            root->backdrop->setOwnsTexture(true);
+            root->backdrop->setFiltering(QSGTexture::Linear);
+            root->appendChildNode(root->backdrop);
         }
-        if (m_drawGlows) {
-            const auto first = AuthBackgroundGeometry::firstGlow(w, h, 0);
-            const auto second = AuthBackgroundGeometry::secondGlow(w, h, 0);
-            root->glows[0] = imageNode(window(), glowImage(first.color));
-            root->glows[1] = imageNode(window(), glowImage(second.color));
-            root->appendChildNode(root->glows[0]);
-            root->appendChildNode(root->glows[1]);
-        }
-        const QImage dot = dotImage();
+        root->dotTexture = window()->createTextureFromImage(dotImage());
         root->dots.reserve(size_t(m_particles.size()));
         for (qsizetype i = 0; i < m_particles.size(); ++i) {
             auto *opacity = new QSGOpacityNode;
-            QSGImageNode *image = imageNode(window(), dot);
+            QSGImageNode *image = window()->createImageNode();
+            image->setTexture(root->dotTexture);
+            image->setFiltering(QSGTexture::Linear);
             opacity->appendChildNode(image);
             root->appendChildNode(opacity);
             root->dots.push_back({opacity, image});
@@ -243,24 +253,21 @@ QSGNode *AuthBackgroundScene::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
         m_rebuild = false;
     }
 
-    if (root->base && root->baseSize != size()) {
-        root->baseSize = size();
-        root->base->setTexture(window()->createTextureFromImage(baseImage(size())));
-        root->base->setRect(0, 0, w, h);
-    }
-    if (root->glows[0]) {
-        const AuthBackgroundGeometry::Glow glows[2] = {AuthBackgroundGeometry::firstGlow(w, h, m_progress),
-                                                       AuthBackgroundGeometry::secondGlow(w, h, m_progress)};
-        for (int i = 0; i < 2; ++i) {
-            const auto &glow = glows[i];
-            const QPointF moved = glow.centre - root->glowAt[i];
-            if (glow.radius == root->glowRadius[i] && qAbs(moved.x()) < kGlowStep &&
-                qAbs(moved.y()) < kGlowStep)
-                continue;
-            root->glowAt[i] = glow.centre;
-            root->glowRadius[i] = glow.radius;
-            root->glows[i]->setRect(QRectF(glow.centre.x() - glow.radius, glow.centre.y() - glow.radius,
-                                           2 * glow.radius, 2 * glow.radius));
+    if (root->backdrop) {
+        const Glow glows[2] = {AuthBackgroundGeometry::firstGlow(w, h, m_progress),
+                               AuthBackgroundGeometry::secondGlow(w, h, m_progress)};
+        bool drifted = false;
+        for (int i = 0; i < 2 && m_drawGlows; ++i) {
+            const QPointF moved = glows[i].centre - root->glowAt[i];
+            drifted = drifted || qAbs(moved.x()) >= kGlowStep || qAbs(moved.y()) >= kGlowStep;
+        }
+        if (drifted || root->backdropSize != size()) {
+            root->backdropSize = size();
+            root->glowAt[0] = glows[0].centre;
+            root->glowAt[1] = glows[1].centre;
+            root->backdrop->setTexture(window()->createTextureFromImage(
+                backdropImage(size(), m_fill, m_drawGlows ? glows : nullptr)));
+            root->backdrop->setRect(0, 0, w, h);
         }
     }
     for (size_t i = 0; i < root->dots.size(); ++i) {

@@ -9,16 +9,22 @@
 
 class WindowSight;
 
-// The sign-in family's animated backdrop, built from scene-graph nodes: a diagonal gradient, two
-// slow glows and the screen's particles. Every texture is made once (the gradient again only when
-// the size changes); a frame only moves nodes and changes opacities, so both the OpenGL and the
-// software renderer redraw little. It ticks only while a person can see it (WindowSight) and
+// The sign-in family's animated backdrop, built from scene-graph nodes: the fill (the sign-in
+// family's diagonal gradient, the welcome page's vertical one, or none), two slow glows and the
+// screen's particles. The fill and the glows are painted together into one backdrop texture at a
+// quarter of the size (both are smooth, so the stretched texture looks the same), made again only
+// when a glow has drifted kGlowStep pixels or the size changes; a frame in between only moves the
+// dots and changes their opacities. It ticks only while a person can see it (WindowSight) and
 // `active` is set; the progress holds still in between.
 //
-// The motion is slow (a particle drifts a few pixels a second, a glow at most about twenty), so
-// frames come at kFrameInterval rather than at the display's rate, and a glow moves only once it
-// has drifted kGlowStep pixels: at its 5-6 % opacity such a step changes no pixel by a visible
-// amount, and each move of a window-sized glow repaints most of the window.
+// The motion is slow (a particle drifts at most about five pixels a second, a glow about twenty),
+// so frames come on a clock of their own rather than at the display's rate: every kFrameInterval
+// where the renderer repaints only what changed (the software renderer), every
+// kWholeWindowFrameInterval where each frame redraws the whole window (OpenGL and the other
+// hardware renderers; on a machine without a graphics device that is a full software raster of
+// the window per frame). A particle then steps at most about two pixels, a faint dot of a few
+// pixels drifting all the same. At a glow's 5-6 % opacity a step of kGlowStep changes no pixel by
+// a visible amount.
 class AuthBackgroundScene : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -26,14 +32,20 @@ class AuthBackgroundScene : public QQuickItem {
     Q_PROPERTY(int particleCount READ particleCount WRITE setParticleCount NOTIFY particlesChanged)
     Q_PROPERTY(int particleSeed READ particleSeed WRITE setParticleSeed NOTIFY particlesChanged)
     Q_PROPERTY(int cycleDuration READ cycleDuration WRITE setCycleDuration NOTIFY cycleDurationChanged)
-    Q_PROPERTY(bool fillBackground READ fillBackground WRITE setFillBackground NOTIFY fillBackgroundChanged)
+    Q_PROPERTY(Fill fill READ fill WRITE setFill NOTIFY fillChanged)
     Q_PROPERTY(bool drawGlows READ drawGlows WRITE setDrawGlows NOTIFY drawGlowsChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 
 public:
-    static constexpr int kFrameInterval = 100; // ms
-    static constexpr double kGlowStep = 8;     // px
+    // What lies under the glows: the sign-in family's diagonal gradient (from the top-left to the
+    // bottom-right corner), the welcome page's vertical one, or nothing (the item is see-through).
+    enum Fill { DiagonalFill, WelcomeFill, NoFill };
+    Q_ENUM(Fill)
+
+    static constexpr int kFrameInterval = 100;            // ms
+    static constexpr int kWholeWindowFrameInterval = 500; // ms
+    static constexpr double kGlowStep = 8;                // px
 
     explicit AuthBackgroundScene(QQuickItem *parent = nullptr);
     ~AuthBackgroundScene() override;
@@ -46,13 +58,15 @@ public:
     void setParticleSeed(int seed);
     int cycleDuration() const { return m_cycleMs; }
     void setCycleDuration(int ms);
-    bool fillBackground() const { return m_fillBackground; }
-    void setFillBackground(bool fill);
+    Fill fill() const { return m_fill; }
+    void setFill(Fill fill);
     bool drawGlows() const { return m_drawGlows; }
     void setDrawGlows(bool draw);
     bool active() const;
     void setActive(bool active);
     bool animating() const { return m_timer.isActive(); }
+    // The frame clock's period for the renderer this process draws with.
+    int frameInterval() const;
 
     const QList<AuthParticle> &particles() const { return m_particles; }
 
@@ -60,7 +74,7 @@ signals:
     void progressChanged();
     void particlesChanged();
     void cycleDurationChanged();
-    void fillBackgroundChanged();
+    void fillChanged();
     void drawGlowsChanged();
     void activeChanged();
     void animatingChanged();
@@ -80,7 +94,7 @@ private:
     int m_count = 0;
     int m_seed = 0;
     int m_cycleMs = 8000;
-    bool m_fillBackground = true;
+    Fill m_fill = DiagonalFill;
     bool m_drawGlows = true;
     bool m_rebuild = true;
     QList<AuthParticle> m_particles;

@@ -14,7 +14,7 @@ VpnConnectionState stateOf(int index) {
 } // namespace
 
 ConnectButtonDriver::ConnectButtonDriver(QQuickItem *parent) : HomeSight(parent) {
-    connect(&m_timer, &QTimer::timeout, this, &ConnectButtonDriver::tick);
+    connect(&m_beat, &FrameBeat::timeout, this, &ConnectButtonDriver::tick);
     connect(this, &HomeSight::seenChanged, this, &ConnectButtonDriver::updateRunning);
     refreshLook();
 }
@@ -105,15 +105,15 @@ void ConnectButtonDriver::advance(int ms) {
 
 void ConnectButtonDriver::updateRunning() {
     const bool run = seen() && m_clocks.anyRunning();
-    if (const int interval = int(m_clocks.frameInterval().count()); interval != m_timer.interval())
-        m_timer.setInterval(interval);
-    if (run == m_timer.isActive())
+    if (const int interval = int(m_clocks.frameInterval().count()); interval != m_beat.interval())
+        m_beat.setInterval(interval);
+    if (run == m_beat.isActive())
         return;
     if (run) {
         m_sinceTick.start();
-        m_timer.start();
+        m_beat.start();
     } else {
-        m_timer.stop();
+        m_beat.stop();
     }
     emit animatingChanged();
 }

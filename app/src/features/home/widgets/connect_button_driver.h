@@ -2,11 +2,11 @@
 
 #include "features/home/utils/connect_button_clocks.h"
 #include "features/home/utils/connect_button_look.h"
+#include "features/home/widgets/frame_beat.h"
 #include "features/home/widgets/home_sight.h"
 
 #include <QColor>
 #include <QElapsedTimer>
-#include <QTimer>
 
 // The connect button's clocks and looks for its QML: set the connection state and the theme's
 // inputs; read the looks (change with the state or theme) and the animated values (change on
@@ -48,7 +48,8 @@ class ConnectButtonDriver : public HomeSight {
 
 public:
     // Frames come at the clocks' own rate (ConnectButtonClocks::frameInterval): 25 a second
-    // while something turns, shakes or pops, 15 while a connected button only breathes.
+    // while something turns, shakes or pops, 15 while a connected button only breathes; on the
+    // shared FrameBeat grid, so the statistics card's steps land on the same frames.
     // The glows' opacities move in steps of one level of an 8-bit colour and the circle's scale in
     // steps of half a pixel of its radius: finer steps draw the same pixels, and each step repaints
     // most of the button, so the breathing costs a few repaints a second instead of 25.
@@ -91,7 +92,7 @@ public:
     double glowRingAlpha() const;
     double circleScale() const;
     bool shaking() const { return m_clocks.running(ConnectButtonClocks::Shake); }
-    bool animating() const { return m_timer.isActive(); }
+    bool animating() const { return m_beat.isActive(); }
 
     // Moves every running clock on by `ms`, as a frame would.
     Q_INVOKABLE void advance(int ms);
@@ -112,6 +113,6 @@ private:
     QColor m_neutralText = QColor::fromRgba(0xFF9CA3AF);
     QColor m_neutralBorder = QColor::fromRgba(0xFF2E2E3E);
     double m_size = ConnectButtonLook::kDefaultSize;
-    QTimer m_timer;
+    FrameBeat m_beat;
     QElapsedTimer m_sinceTick;
 };

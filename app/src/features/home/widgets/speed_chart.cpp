@@ -72,8 +72,8 @@ QList<qreal> seriesOf(QVariant value) {
 SpeedChart::SpeedChart(QQuickItem *parent)
     : QQuickPaintedItem(parent), m_sight(new WindowSight(*this, this)) {
     setAntialiasing(true);
-    m_timer.setInterval(kFrameInterval);
-    connect(&m_timer, &QTimer::timeout, this, [this] { advance(int(m_sinceTick.restart())); });
+    m_beat.setInterval(kFrameInterval);
+    connect(&m_beat, &FrameBeat::timeout, this, [this] { advance(kStepLength); });
     connect(m_sight, &WindowSight::seenChanged, this, &SpeedChart::seenChanged);
 }
 
@@ -237,14 +237,12 @@ void SpeedChart::advance(int ms) {
 
 void SpeedChart::updateTimer() {
     const bool run = m_sight->seen() && morphing();
-    if (run == m_timer.isActive())
+    if (run == m_beat.isActive())
         return;
-    if (run) {
-        m_sinceTick.start();
-        m_timer.start();
-    } else {
-        m_timer.stop();
-    }
+    if (run)
+        m_beat.start();
+    else
+        m_beat.stop();
 }
 
 void SpeedChart::itemChange(ItemChange change, const ItemChangeData &value) {

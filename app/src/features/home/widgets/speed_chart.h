@@ -1,10 +1,10 @@
 #pragma once
 
+#include "features/home/widgets/frame_beat.h"
+
 #include <QColor>
-#include <QElapsedTimer>
 #include <QList>
 #include <QQuickPaintedItem>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class WindowSight;
@@ -14,7 +14,9 @@ class WindowSight;
 // `touchX` points, a dashed crosshair with a tooltip. New data morph the curves over 250 ms in
 // kMorphSteps frames while a person can see the chart: with a sample every 500 ms, each frame
 // repaints the whole chart, and a few steps of a short move read as the same motion as 25 a
-// second. Unseen, the chart paints nothing and catches up once it is seen again. The geometry is
+// second. The steps come on the shared FrameBeat grid at twice the connected button's frame
+// interval, so they land on frames the button draws anyway; each beat moves the curves one step.
+// Unseen, the chart paints nothing and catches up once it is seen again. The geometry is
 // SpeedChartModel's.
 class SpeedChart : public QQuickPaintedItem {
     Q_OBJECT
@@ -37,9 +39,10 @@ class SpeedChart : public QQuickPaintedItem {
 public:
     static constexpr int kMorphLength = 250; // ms
     static constexpr int kMorphSteps = 2;
-    static constexpr int kFrameInterval = (kMorphLength + kMorphSteps - 1) / kMorphSteps; // ms
-    static constexpr double kLeftStrip = 32;                                              // px
-    static constexpr double kBottomStrip = 18;                                            // px
+    static constexpr int kStepLength = (kMorphLength + kMorphSteps - 1) / kMorphSteps; // ms
+    static constexpr int kFrameInterval = 132;                                         // ms
+    static constexpr double kLeftStrip = 32;                                           // px
+    static constexpr double kBottomStrip = 18;                                         // px
     static inline const QColor kDownload = QColor::fromRgba(0xFF3B82F6);
     static inline const QColor kUpload = QColor::fromRgba(0xFF8B5CF6);
 
@@ -119,6 +122,5 @@ private:
     double m_touchX = -1;
     int m_paints = 0;
     WindowSight *m_sight;
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
+    FrameBeat m_beat;
 };

@@ -1,8 +1,8 @@
 #include "features/home/widgets/speed_figure.h"
 
 SpeedFigure::SpeedFigure(QQuickItem *parent) : HomeSight(parent) {
-    m_timer.setInterval(kFrameInterval);
-    connect(&m_timer, &QTimer::timeout, this, [this] { advance(int(m_sinceTick.restart())); });
+    m_beat.setInterval(kFrameInterval);
+    connect(&m_beat, &FrameBeat::timeout, this, [this] { advance(int(m_sinceTick.restart())); });
     connect(this, &HomeSight::seenChanged, this, &SpeedFigure::updateTimer);
 }
 
@@ -39,12 +39,12 @@ void SpeedFigure::advance(int ms) {
 
 void SpeedFigure::updateTimer() {
     const bool run = seen() && m_tween.running();
-    if (run == m_timer.isActive())
+    if (run == m_beat.isActive())
         return;
     if (run) {
         m_sinceTick.start();
-        m_timer.start();
+        m_beat.start();
     } else {
-        m_timer.stop();
+        m_beat.stop();
     }
 }

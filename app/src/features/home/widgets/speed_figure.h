@@ -1,15 +1,17 @@
 #pragma once
 
 #include "features/home/utils/speed_chart_model.h"
+#include "features/home/widgets/frame_beat.h"
 #include "features/home/widgets/home_sight.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 // One animated speed figure of the statistics card: `text` counts towards `input` over 400 ms
-// (SpeedTween), in frames every kFrameInterval while a person can see it: four figures on the way
+// (SpeedTween), in frames every kFrameInterval while a person can see it: three figures on the way
 // read as counting, and a new sample comes every 500 ms, so faster frames would keep the card
-// redrawing most of the time for digits nobody can read. Tests step it with advance().
+// redrawing most of the time for digits nobody can read. The interval is twice the connected
+// button's frame interval and the frames come on the shared FrameBeat grid, so a step of the
+// figures lands on a frame the button draws anyway. Tests step it with advance().
 class SpeedFigure : public HomeSight {
     Q_OBJECT
     QML_ELEMENT
@@ -19,7 +21,7 @@ class SpeedFigure : public HomeSight {
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
 public:
-    static constexpr int kFrameInterval = 100; // ms
+    static constexpr int kFrameInterval = 132; // ms
 
     explicit SpeedFigure(QQuickItem *parent = nullptr);
 
@@ -41,6 +43,6 @@ private:
 
     SpeedTween m_tween;
     bool m_started = false;
-    QTimer m_timer;
+    FrameBeat m_beat;
     QElapsedTimer m_sinceTick;
 };

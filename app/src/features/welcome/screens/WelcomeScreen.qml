@@ -85,22 +85,14 @@ Item {
         easing.type: Easing.OutCubic
     }
 
-    // Background, from the back: the welcome gradient, then glows and particles.
-    Rectangle {
-        anchors.fill: parent
-        gradient: Gradient {
-            GradientStop { position: 0; color: "#0D0B2E" }
-            GradientStop { position: 0.45; color: "#1A0A3E" }
-            GradientStop { position: 1; color: "#121218" }
-        }
-    }
+    // Background, from the back: the welcome page's vertical gradient, then glows and particles.
     AuthBackground {
         objectName: "welcomeBackground"
         anchors.fill: parent
         particleCount: 24
         particleSeed: 7
         cycleDuration: 10000
-        fillBackground: false
+        fill: AuthBackgroundScene.WelcomeFill
     }
 
     ColumnLayout {

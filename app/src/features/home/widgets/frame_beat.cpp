@@ -1,0 +1,40 @@
+#include "features/home/widgets/frame_beat.h"
+
+#include <QDeadlineTimer>
+
+FrameBeat::FrameBeat(QObject *parent) : QObject(parent) {
+    m_shot.setSingleShot(true);
+    m_shot.setTimerType(Qt::PreciseTimer);
+    connect(&m_shot, &QTimer::timeout, this, [this] {
+        schedule();
+        emit timeout();
+    });
+}
+
+void FrameBeat::setInterval(int ms) {
+    m_interval = ms;
+}
+
+void FrameBeat::start() {
+    m_active = true;
+    m_target = 0;
+    schedule();
+}
+
+void FrameBeat::stop() {
+    m_active = false;
+    m_shot.stop();
+}
+
+void FrameBeat::schedule() {
+    if (!m_active || m_interval <= 0)
+        return;
+    const qint64 now = QDeadlineTimer::current(Qt::PreciseTimer).deadline();
+    m_target = nextShot(now, m_interval, m_target);
+    m_shot.start(int(m_target - now));
+}
+
+qint64 FrameBeat::nextShot(qint64 now, int interval, qint64 previous) {
+    const qint64 next = (now / interval + 1) * interval;
+    return next > previous ? next : previous + interval;
+}
