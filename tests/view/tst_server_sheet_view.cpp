@@ -149,8 +149,20 @@ struct SheetApp {
     }
     void click(QQuickItem *item) {
         QVERIFY(item && item->isVisible());
+        scrollIntoView(item);
         QTest::mouseClick(view.get(), Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    // A row below the open sheet's edge is scrolled up first, as a person would.
+    void scrollIntoView(QQuickItem *item) {
+        QQuickItem *list = find(QStringLiteral("sheetList"));
+        if (!list || !list->isVisible() || !list->isAncestorOf(item))
+            return;
+        const qreal top = item->mapToItem(list, QPointF(0, 0)).y();
+        if (top >= 0 && top + item->height() <= list->height())
+            return;
+        list->setProperty("contentY", list->property("contentY").toReal() + top - list->height() / 2);
+        QTest::qWait(50);
     }
     bool openSheet() {
         click(find(QStringLiteral("serverQuickCard")));
@@ -345,6 +357,25 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return !hostSheet->property("visible").toBool(); }, 2000));
         }
         QVERIFY(!app.find(QStringLiteral("quickCardOwnSheet"))->property("item").value<QObject *>());
+    }
+
+    // The recommendation is computed from the catalogue's stored times, so the card is in view
+    // from the first frame of the open sheet, not only after a scroll back up or a measurement.
+    void recommendedCardIsInViewOnOpening() {
+        SheetApp app;
+        QVERIFY(app.start(m_backend));
+        QVERIFY(app.openSheet());
+        QQuickItem *list = app.find(QStringLiteral("sheetList"));
+        QQuickItem *card = app.find(QStringLiteral("recommendedCard"));
+        QVERIFY(list && card);
+        QVERIFY(card->isVisible());
+        QVERIFY(card->height() > 0);
+        QVERIFY2(
+            QTest::qWaitFor([&] { return card->mapToItem(list, QPointF(0, 0)).y() >= 0; }, 2000),
+            qPrintable(
+                QStringLiteral("card top at %1 in the list").arg(card->mapToItem(list, QPointF(0, 0)).y())));
+        const QVariantMap recommended = app.sheetModel()->property("recommended").toMap();
+        QCOMPARE(app.name(card), QStringLiteral("Recomendado: ") + recommended.value("name").toString());
     }
 
 private:

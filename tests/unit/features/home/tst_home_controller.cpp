@@ -323,6 +323,58 @@ private slots:
         QCOMPARE(again.count(), 0);
     }
 
+    // The coach marks (at 0.5 s) and the what's-new sheet (at 1 s) never show at once: a sheet
+    // due while the walk shows opens when the walk ends; a screen closed first opens neither.
+    void changelogWaitsForTheCoachMarks_data() {
+        QTest::addColumn<bool>("walkDone");
+        QTest::addColumn<int>("walkEndsAt"); // ms after the first frame; -1: never
+        QTest::addColumn<int>("closedAt");   // -1: stays open
+        QTest::addColumn<int>("expectedAt"); // when the sheet is asked for; -1: never
+
+        QTest::newRow("walk done before: one second") << true << -1 << -1 << 1000;
+        QTest::newRow("walk ended within the second") << false << 800 << -1 << 1000;
+        QTest::newRow("walk still showing: at its end") << false << 2500 << -1 << 2500;
+        QTest::newRow("screen closed during the walk") << false << -1 << 1500 << -1;
+    }
+    void changelogWaitsForTheCoachMarks() {
+        QFETCH(bool, walkDone);
+        QFETCH(int, walkEndsAt);
+        QFETCH(int, closedAt);
+        QFETCH(int, expectedAt);
+
+        QQuickWindow window;
+        QQuickItem gear(window.contentItem());
+        gear.setSize(QSizeF(48, 48));
+        Home home;
+        runTask(home.prefs->set(Prefs::tutorialDone, walkDone));
+        home.targets.attach(QStringLiteral("tutorial_settings"), &gear);
+        home.open();
+        QSignalSpy tutorial(home.screen.get(), &HomeController::tutorialWanted);
+        QSignalSpy changelog(home.screen.get(), &HomeController::changelogWanted);
+        home.frames.pumpFrame();
+
+        int askedAt = -1;
+        bool overlapped = false;
+        for (int t = 100; t <= 4000 && home.screen; t += 100) {
+            home.advance(100ms);
+            bool walkShowing = tutorial.count() > 0 && (walkEndsAt < 0 || t < walkEndsAt);
+            if (t == walkEndsAt) {
+                home.screen->tutorialFinished();
+                walkShowing = false;
+            }
+            if (askedAt < 0 && changelog.count() > 0) {
+                askedAt = t;
+                overlapped = walkShowing;
+            }
+            if (t == closedAt)
+                home.close();
+        }
+        QCOMPARE(tutorial.count(), walkDone ? 0 : 1);
+        QCOMPARE(askedAt, expectedAt);
+        QVERIFY(!overlapped);
+        QVERIFY(changelog.count() <= 1);
+    }
+
     void ratingPromptTwoSecondsAfterTheFifthConnectionOfAWeek() {
         Home home;
         runTask(home.prefs->set(Prefs::successfulConnections, 4));

@@ -46,9 +46,17 @@ void HomeController::onFirstFrame() {
         QVariantList list;
         for (const TutorialStep &step : steps)
             list.append(step.toVariant());
+        m_walkShowing = true;
         emit tutorialWanted(list);
     });
-    m_changelogTimer = m_s.clock.schedule(kChangelogDelay, [this] { emit changelogWanted(); });
+    // A sheet over the walk would hide what the coach mark points at, and the walk would then
+    // take the sheet's taps: the sheet goes second.
+    m_changelogTimer = m_s.clock.schedule(kChangelogDelay, [this] {
+        if (m_walkShowing)
+            m_changelogWaiting = true;
+        else
+            emit changelogWanted();
+    });
 }
 
 // --- state changes ---
@@ -278,7 +286,12 @@ QCoro::Task<> HomeController::refresh() {
 // --- tutorial and rating ---
 
 void HomeController::tutorialFinished() {
+    m_walkShowing = false;
     spawn(m_tutorial.markDone(), kTag);
+    if (m_changelogWaiting) {
+        m_changelogWaiting = false;
+        emit changelogWanted();
+    }
 }
 
 QCoro::Task<> HomeController::handleSuccessfulConnection() {

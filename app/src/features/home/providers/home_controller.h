@@ -26,6 +26,8 @@ class TutorialTargetRegistry;
 // decision, the swipe and double-tap handlers, the snackbars and haptics on state changes, the
 // background's clock plan, the narrative flag, and what the screen starts after its first frame
 // (reconnect messages, the tutorial, the changelog) and after each connection (the rating prompt).
+// The what's-new sheet never covers the coach marks: when its second is up while the walk shows,
+// it waits for the walk's end.
 //
 // Tap decision, by the state when tapped:
 //   connected             → disconnect (the person's)
@@ -128,6 +130,8 @@ private:
     bool m_glowLit = false;
     bool m_refreshing = false;
     std::unique_ptr<ClockTimer> m_changelogTimer;
+    bool m_walkShowing = false;
+    bool m_changelogWaiting = false;
     // Set while a connection waits for the engine-download sheet.
     struct DownloadWait;
     std::shared_ptr<DownloadWait> m_download;

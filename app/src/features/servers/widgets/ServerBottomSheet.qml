@@ -211,6 +211,14 @@ BottomSheet {
                 activeFocusOnTab: false
                 keyNavigationEnabled: false
 
+                // The recommended card arrives with the rows, after the view was laid out with an
+                // empty header; a view keeps its place when its header grows, which would leave
+                // the card above the top edge. A list still showing its top keeps showing it.
+                property bool showsTop: true
+                readonly property real headerShown: headerItem ? headerItem.height : 0
+                onContentYChanged: showsTop = contentY <= originY + 0.5
+                onHeaderShownChanged: if (showsTop) positionViewAtBeginning()
+
                 header: ServerSheetRecommendedCard {
                     width: list.width
                     height: visible ? implicitHeight : 0
