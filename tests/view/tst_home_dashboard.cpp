@@ -446,6 +446,8 @@ private slots:
 
         QObject *tick = timer->findChild<QObject *>(QStringLiteral("connectionTimerTick"));
         QTRY_VERIFY(tick->property("running").toBool());
+        // Its ticks fall on frames the connected button draws anyway.
+        QCOMPARE(tick->property("interval").toInt() % int(ConnectButtonClocks::kCalmFrame.count()), 0);
         view->showMinimized();
         QTRY_VERIFY(!tick->property("running").toBool());
     }

@@ -257,6 +257,7 @@ private slots:
         home.advance(1ms);
         QTRY_VERIFY(home.findShown(QStringLiteral("whatsNewClose")));
         QCOMPARE(home.prefs().get(Prefs::lastSeenVersion), std::optional<QString>(BuildInfo::version()));
+        home.shot(QStringLiteral("home-whats-new"));
     }
 
     // Pictures for a person to look at (QORVANE_SCREENSHOT_DIR): both layouts, both themes.

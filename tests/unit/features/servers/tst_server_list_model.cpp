@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -207,32 +208,37 @@ private slots:
         QCOMPARE(ids(filter), (QStringList{"tokyo", "london"}));
     }
 
-    // A large catalogue: a query or region that moves a few rows reaches the view as row changes; one
-    // that moves thousands at once (erasing the query) as a single reset. Either way the rows and
-    // their order are those of a filter made afresh.
-    void manyRowsAtOnceAreOneReset_data() {
+    // A large catalogue: a query or region that moves a few rows reaches the view as runs of
+    // removed and inserted rows; one that moves thousands of scattered rows (erasing the query)
+    // as one removal and one insertion; never as a reset. Either way the rows and their order are
+    // those of a filter made afresh.
+    void manyRowsAtOnceAreRowChanges_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<Region>("region");
-        QTest::addColumn<bool>("reset");
+        QTest::addColumn<SortOrder>("order");
+        QTest::addColumn<bool>("atOnce");
         QTest::newRow("narrow by a few") << "spain 12"
-                                         << "spain 123" << Region::All << false;
+                                         << "spain 123" << Region::All << SortOrder::Ping << false;
         QTest::newRow("widen by a few") << "spain 123"
-                                        << "spain 12" << Region::All << false;
+                                        << "spain 12" << Region::All << SortOrder::Ping << false;
         QTest::newRow("erase back to everything") << "spain"
-                                                  << "" << Region::All << true;
+                                                  << "" << Region::All << SortOrder::Ping << true;
         QTest::newRow("type the first letter") << ""
-                                               << "j" << Region::All << true;
+                                               << "j" << Region::All << SortOrder::Ping << true;
         QTest::newRow("region over everything") << ""
-                                                << "" << Region::Asia << true;
+                                                << "" << Region::Asia << SortOrder::Ping << true;
         QTest::newRow("region over a few") << "spain 12"
-                                           << "spain 12" << Region::Asia << false;
+                                           << "spain 12" << Region::Asia << SortOrder::Ping << false;
+        QTest::newRow("another query and order") << "spain 1"
+                                                 << "japan 2" << Region::All << SortOrder::Name << false;
     }
-    void manyRowsAtOnceAreOneReset() {
+    void manyRowsAtOnceAreRowChanges() {
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(Region, region);
-        QFETCH(bool, reset);
+        QFETCH(SortOrder, order);
+        QFETCH(bool, atOnce);
         QList<ServerModel> list;
         for (int i = 0; i < 3000; ++i) {
             const bool spain = i % 3 == 0;
@@ -252,15 +258,88 @@ private slots:
         QSignalSpy counts(&filter, &ServerFilterModel::countChanged);
         filter.setQuery(to);
         filter.setRegion(region);
-        QCOMPARE(changes.resets.count(), reset ? 1 : 0);
+        filter.setSortOrder(order);
+        QCOMPARE(changes.resets.count(), 0);
+        QVERIFY(changes.removed.count() + changes.inserted.count() > 0);
+        if (atOnce)
+            QVERIFY(changes.removed.count() <= 1 && changes.inserted.count() <= 1);
 
         ServerFilterModel fresh;
         fresh.setQuery(to);
         fresh.setRegion(region);
+        fresh.setSortOrder(order);
         fresh.setSourceModel(&model);
         QCOMPARE(ids(filter), ids(fresh));
         QCOMPARE(filter.count(), fresh.count());
         QVERIFY(counts.count() > 0);
+    }
+
+    // The filtered view follows every kind of catalogue change with row changes that keep it
+    // equal to a filter made afresh, and a row that stays keeps its persistent index.
+    void followsTheCatalogueLikeAFreshFilter_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<SortOrder>("order");
+        for (const char *change : {"leave", "come", "reorder", "pings", "favourites", "rename"}) {
+            QTest::addRow("%s by ping", change) << QString::fromLatin1(change) << SortOrder::Ping;
+            QTest::addRow("%s by name", change) << QString::fromLatin1(change) << SortOrder::Name;
+        }
+    }
+    void followsTheCatalogueLikeAFreshFilter() {
+        QFETCH(QString, change);
+        QFETCH(SortOrder, order);
+        QList<ServerModel> list;
+        for (int i = 0; i < 120; ++i) {
+            const bool spain = i % 3 == 0;
+            list << server(QStringLiteral("s%1").arg(i),
+                           QStringLiteral("%1 %2").arg(spain ? "Spain" : "Japan").arg(i),
+                           spain ? QStringLiteral("Spain") : QStringLiteral("Japan"),
+                           spain ? QStringLiteral("ES") : QStringLiteral("JP"), i % 7,
+                           i % 5 ? std::optional<int>(20 + (i * 13) % 40) : std::nullopt);
+        }
+        ServerListModel model;
+        model.setServers(list);
+        ServerFilterModel filter;
+        filter.setSortOrder(order);
+        filter.setSourceModel(&model);
+        filter.setQuery(QStringLiteral("1"));
+        QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Changes changes(filter);
+        // s1 stays in every change below.
+        const int at = int(ids(filter).indexOf(QStringLiteral("s1")));
+        QVERIFY(at >= 0);
+        const QPersistentModelIndex kept = filter.index(at, 0);
+
+        if (change == QLatin1String("leave")) {
+            for (int i = int(list.size()) - 1; i >= 0; --i)
+                if (i % 4 == 2)
+                    list.removeAt(i);
+        } else if (change == QLatin1String("come")) {
+            for (int i = 0; i < 40; ++i)
+                list.insert(i * 3, server(QStringLiteral("n%1").arg(i), QStringLiteral("New %1").arg(i),
+                                          QStringLiteral("Spain"), QStringLiteral("ES"), i % 5, 10 + i));
+        } else if (change == QLatin1String("reorder")) {
+            std::reverse(list.begin(), list.end());
+        } else if (change == QLatin1String("pings")) {
+            for (int i = 0; i < list.size(); i += 3)
+                list[i] = list[i].copyWith(5 + (i * 7) % 50);
+        } else if (change == QLatin1String("rename")) {
+            for (int i = 0; i < list.size(); i += 4)
+                if (list[i].id != QLatin1String("s1"))
+                    list[i].name = QStringLiteral("Renamed %1").arg(i % 3 ? 2 : 1);
+        }
+        if (change == QLatin1String("favourites"))
+            model.setFavoriteIds({QStringLiteral("s110"), QStringLiteral("s13"), QStringLiteral("s2")});
+        else
+            model.setServers(list);
+        QCOMPARE(changes.resets.count(), 0);
+
+        ServerFilterModel fresh;
+        fresh.setSortOrder(order);
+        fresh.setQuery(QStringLiteral("1"));
+        fresh.setSourceModel(&model);
+        QCOMPARE(ids(filter), ids(fresh));
+        QVERIFY(kept.isValid());
+        QCOMPARE(kept.data(ServerListModel::IdRole).toString(), QStringLiteral("s1"));
     }
 
     void aPingUpdateMovesTheRowInTheSortedViewWithoutAReset() {

@@ -1,7 +1,7 @@
 import QtQuick
 import Qorvane.App
 
-// The time since the tunnel came up, as HH:MM:SS, drawn afresh every second from `connectedAt`
+// The time since the tunnel came up, as HH:MM:SS, read afresh from `connectedAt` on every tick
 // (never negative; hours unbounded). It ticks only while a person can see it.
 //
 //   ConnectionTimer { connectedAt: Connection.status.connectedAt }
@@ -32,11 +32,13 @@ Text {
         onSeenChanged: if (seen) root.ticks++
     }
 
-    Timer {
+    // A tick every 990 ms, fifteen of the connected button's frames, on the shared frame grid: the
+    // new second is drawn in a frame the button draws anyway instead of one of its own. Read from
+    // the clock on each tick, the time shown is never more than a tick behind, as with 1 s.
+    FrameBeat {
         objectName: "connectionTimerTick"
-        interval: 1000
-        repeat: true
+        interval: 990
         running: sight.seen
-        onTriggered: root.ticks++
+        onTimeout: root.ticks++
     }
 }

@@ -3,7 +3,11 @@ import Qorvane.App
 
 // One speed figure of the statistics card: an arrow, the value counting to its input over 400 ms,
 // "Mbps", and a caption in the series colour.
-Column {
+//
+// Laid out with bindings and anchors, not a Row and a Column: the figure's width changes on most
+// steps of the count, and a positioner settles that in the next frame's polish, which asks the
+// window for one more, empty, frame right after it.
+Item {
     id: root
 
     property real value: 0
@@ -12,22 +16,27 @@ Column {
     property string caption
     readonly property alias figure: figure
 
-    spacing: 2
+    implicitWidth: Math.max(line.width, captionText.implicitWidth)
+    implicitHeight: line.height + 2 + captionText.implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: caption + " " + figure.text + " Mbps"
 
-    Row {
+    Item {
+        id: line
         anchors.horizontalCenter: parent.horizontalCenter
+        width: unit.x + unit.width
+        height: Math.max(arrow.height, valueText.height, unit.height)
         QorIcon {
+            id: arrow
             anchors.baseline: valueText.baseline
             name: root.icon
             size: 12
             color: root.tint
         }
-        Item { width: 3; height: 1 }
         Text {
             id: valueText
             objectName: "speedValueText"
+            x: arrow.width + 3
             text: figure.text
             color: Theme.textPrimary
             font.family: Theme.fontFamily
@@ -41,8 +50,9 @@ Column {
                 input: root.value
             }
         }
-        Item { width: 2; height: 1 }
         Text {
+            id: unit
+            x: valueText.x + valueText.width + 2
             anchors.baseline: valueText.baseline
             text: "Mbps"
             color: Theme.textSecondary
@@ -53,6 +63,8 @@ Column {
         }
     }
     Text {
+        id: captionText
+        y: line.height + 2
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.caption
         color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.8)

@@ -12,18 +12,39 @@ FrameBeat::FrameBeat(QObject *parent) : QObject(parent) {
 }
 
 void FrameBeat::setInterval(int ms) {
+    if (ms == m_interval)
+        return;
     m_interval = ms;
+    // Started before it had an interval (QML sets properties in any order): the first shot is due.
+    if (m_active && !m_shot.isActive())
+        schedule();
+    emit intervalChanged();
 }
 
 void FrameBeat::start() {
+    const bool was = m_active;
     m_active = true;
     m_target = 0;
     schedule();
+    if (!was)
+        emit runningChanged();
 }
 
 void FrameBeat::stop() {
+    const bool was = m_active;
     m_active = false;
     m_shot.stop();
+    if (was)
+        emit runningChanged();
+}
+
+void FrameBeat::setRunning(bool running) {
+    if (running == m_active)
+        return;
+    if (running)
+        start();
+    else
+        stop();
 }
 
 void FrameBeat::schedule() {

@@ -205,9 +205,11 @@ void ServerListModel::insertAndUpdate(const QList<ServerModel> &servers) {
         }
         Row &row = m_rows[size_t(i)];
         if (!row.server.sameFields(servers[i])) {
-            row = makeRow(servers[i]);
+            // The last run is announced before this row changes: a listener of that run sees no
+            // row changed that it was not told of.
             if (changedFirst >= 0 && changedLast != i - 1)
                 flushChanged();
+            row = makeRow(servers[i]);
             if (changedFirst < 0)
                 changedFirst = i;
             changedLast = i;

@@ -2,6 +2,7 @@
 
 #include "features/servers/utils/server_map_layout.h"
 
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -199,52 +200,80 @@ void TileMapItem::arrived(QNetworkReply *reply, const QString &url) {
         m_failed.insert(url);
         return;
     }
-    m_tiles.insert(url, image.release());
+    {
+        const QMutexLocker lock(&m_tilesLock);
+        m_tiles.insert(url, image.release());
+    }
     emit tileArrived(url);
     update();
 }
 
+QSGNode *TileMapItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) {
+    Frame frame;
+    frame.size = size();
+    frame.centerWorld = centerWorld();
+    frame.zoom = m_zoom;
+    frame.urlTemplate = m_template;
+    frame.dark = m_dark;
+    frame.background = m_background;
+    frame.visible = isVisible();
+    for (const GeoPoint &point : linePoints())
+        frame.line << project(point.lat, point.lon);
+    m_frame = std::move(frame);
+    return QQuickPaintedItem::updatePaintNode(old, data);
+}
+
+void TileMapItem::requestMissing(const QStringList &urls, int shown) {
+    for (const QString &url : urls)
+        request(url);
+    if (shown != m_tilesShown) {
+        m_tilesShown = shown;
+        emit tilesShownChanged();
+    }
+}
+
 void TileMapItem::paint(QPainter *painter) {
-    painter->fillRect(QRectF(0, 0, width(), height()), m_background);
+    const Frame &frame = m_frame;
+    painter->fillRect(QRectF(QPointF(0, 0), frame.size), frame.background);
     // The scene graph may ask a hidden map for its first frame: fetch nothing for a map unseen
     // (its view calls update() when it is shown).
-    if (!isVisible())
+    if (!frame.visible)
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const TileRange range = TileMath::cover(centerWorld(), size(), m_zoom);
+    const TileRange range = TileMath::cover(frame.centerWorld, frame.size, frame.zoom);
     const double tile = TileMath::kTileSize * range.scale;
-    const QPointF origin = QPointF(width() / 2, height() / 2) - centerWorld();
+    const QPointF origin = QPointF(frame.size.width() / 2, frame.size.height() / 2) - frame.centerWorld;
     int shown = 0;
-    for (int y = range.y0; y <= range.y1; ++y) {
-        for (int x = range.x0; x <= range.x1; ++x) {
-            if (m_template.isEmpty())
-                break;
-            const QString url =
-                TileMath::tileUrl(m_template, range.z, TileMath::wrapX(x, range.z), y, m_dark);
-            const QRectF target(origin.x() + x * tile, origin.y() + y * tile, tile, tile);
-            if (const QImage *image = m_tiles.object(url)) {
-                painter->drawImage(target, *image);
-                ++shown;
-            } else {
-                request(url);
+    QStringList missing;
+    if (!frame.urlTemplate.isEmpty()) {
+        const QMutexLocker lock(&m_tilesLock);
+        for (int y = range.y0; y <= range.y1; ++y) {
+            for (int x = range.x0; x <= range.x1; ++x) {
+                const QString url =
+                    TileMath::tileUrl(frame.urlTemplate, range.z, TileMath::wrapX(x, range.z), y, frame.dark);
+                const QRectF target(origin.x() + x * tile, origin.y() + y * tile, tile, tile);
+                if (const QImage *image = m_tiles.object(url)) {
+                    painter->drawImage(target, *image);
+                    ++shown;
+                } else {
+                    missing << url;
+                }
             }
         }
     }
-    if (shown != m_tilesShown) {
-        m_tilesShown = shown;
-        QMetaObject::invokeMethod(this, &TileMapItem::tilesShownChanged, Qt::QueuedConnection);
+    // The network and the bookkeeping of asked tiles live on the item's thread, which paint()
+    // may not be running on.
+    if (!missing.isEmpty() || shown != m_paintedShown) {
+        m_paintedShown = shown;
+        QMetaObject::invokeMethod(
+            this, [this, missing, shown] { requestMissing(missing, shown); }, Qt::QueuedConnection);
     }
 
-    const QList<GeoPoint> line = linePoints();
-    if (line.size() > 1) {
+    if (frame.line.size() > 1) {
         QPainterPath path;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QPointF p = project(line[i].lat, line[i].lon);
-            if (i == 0)
-                path.moveTo(p);
-            else
-                path.lineTo(p);
-        }
+        path.moveTo(frame.line.first());
+        for (qsizetype i = 1; i < frame.line.size(); ++i)
+            path.lineTo(frame.line[i]);
         painter->setRenderHint(QPainter::Antialiasing);
         QColor green(0xFF00E676);
         green.setAlphaF(0.6f);

@@ -6,10 +6,12 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class QNetworkAccessManager;
@@ -93,6 +95,7 @@ signals:
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
 
 private:
     QPointF centerWorld() const { return TileMath::project(m_center, m_zoom); }
@@ -101,6 +104,20 @@ private:
     void request(const QString &url);
     void arrived(QNetworkReply *reply, const QString &url);
     QNetworkAccessManager &network();
+    void requestMissing(const QStringList &urls, int shown);
+
+    // What paint() draws, copied while the scene graph synchronises (the GUI thread waits then):
+    // with a threaded render loop paint() runs on the render thread while the GUI thread moves on.
+    struct Frame {
+        QSizeF size;
+        QPointF centerWorld;
+        double zoom = 0;
+        QString urlTemplate;
+        bool dark = true;
+        QColor background;
+        QList<QPointF> line; // item coordinates
+        bool visible = false;
+    };
 
     QString m_template;
     bool m_dark = true;
@@ -113,7 +130,13 @@ private:
     QString m_lineTarget;
     int m_tilesShown = 0;
     QNetworkAccessManager *m_network = nullptr;
+    Frame m_frame;
+    int m_paintedShown = -1; // paint()'s own count, so it reads nothing the GUI thread writes
+    // The decoded tiles are read by paint() (render thread) and filled on arrival (GUI thread);
+    // a lookup reorders the cache, so reads lock too.
+    QMutex m_tilesLock;
     QCache<QString, QImage> m_tiles{kMemoryTiles};
+    // Only touched on the item's own thread.
     QSet<QString> m_pending;
     QSet<QString> m_failed; // not asked again until the next gesture
 };

@@ -18,8 +18,10 @@ BottomSheet {
             open()
     }
 
+    // The sheet spans the window: keep the lines and the button off its edges.
     Column {
-        width: parent.width
+        x: 24
+        width: parent.width - 48
         spacing: 14
         bottomPadding: 24
 
