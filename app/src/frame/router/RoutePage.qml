@@ -26,9 +26,16 @@ Item {
         onActivated: Router.pop()
     }
 
+    // Not drawn under a screen that paints the whole page itself (`paintsPage`): where every frame
+    // redraws the whole window, each window-sized layer costs a software rasteriser a few
+    // milliseconds, even one that is hidden.
     Rectangle {
         anchors.fill: parent
         color: Theme.current.pageBackground
+        // Qt 6.4's qmllint knows the loaded screen only as a QObject.
+        // qmllint disable type
+        visible: !(loader.item && loader.item.paintsPage === true)
+        // qmllint enable type
     }
 
     Loader {

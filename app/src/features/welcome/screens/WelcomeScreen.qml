@@ -16,6 +16,8 @@ Item {
     property real buttonProgress: 0
     readonly property bool contentStarted: contentDelay.fired
     readonly property bool buttonsStarted: buttonDelay.fired
+    // The backdrop covers the whole page: the page's own background is not drawn under it.
+    readonly property bool paintsPage: true
 
     // Entrance: the logo at once, the texts after 200 ms and the buttons after 450 ms, each only
     // while the screen is still shown.
