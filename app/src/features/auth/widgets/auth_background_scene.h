@@ -27,7 +27,7 @@ class WindowSight;
 // where the renderer repaints only what changed (the software renderer), every
 // kWholeWindowFrameInterval where each frame redraws the whole window (OpenGL and the other
 // hardware renderers; on a machine without a graphics device that is a full software raster of
-// the window per frame). A particle then steps at most about three pixels, a faint dot of a few
+// the window per frame). A particle then steps at most about four pixels, a faint dot of a few
 // pixels drifting all the same. At a glow's 5-6 % opacity a step of kGlowStep changes no pixel by
 // a visible amount.
 class AuthBackgroundScene : public QQuickItem {
@@ -49,7 +49,7 @@ public:
     Q_ENUM(Fill)
 
     static constexpr int kFrameInterval = 100;            // ms
-    static constexpr int kWholeWindowFrameInterval = 500; // ms
+    static constexpr int kWholeWindowFrameInterval = 600; // ms
     static constexpr double kGlowStep = 8;                // px
 
     explicit AuthBackgroundScene(QQuickItem *parent = nullptr);
