@@ -8,14 +8,13 @@
 #include <QtQml/qqmlregistration.h>
 
 // Where a coach mark's card goes relative to its target.
-class TutorialPosition {
-    Q_GADGET
-    QML_ELEMENT
-    QML_UNCREATABLE("an enumeration")
-public:
-    enum Value { Above, Below };
-    Q_ENUM(Value)
-};
+// (A namespace, not a gadget: QML takes an upper-case gadget for a value type and refuses the name.)
+namespace TutorialPosition {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Above, Below };
+Q_ENUM_NS(Value)
+} // namespace TutorialPosition
 
 // One coach mark: the key of the view it points at, its texts and where its card goes.
 struct TutorialStep {
