@@ -4,9 +4,11 @@
 
 #include <QImage>
 #include <QQuickWindow>
+#include <QSGGeometry>
 #include <QTest>
 
 #include <numbers>
+#include <tuple>
 
 using namespace AuthBackgroundGeometry;
 
@@ -230,6 +232,85 @@ private slots:
                                                                       qAbs(pixel.blue() - expected.blue())));
         QVERIFY2(off <= 3,
                  qPrintable(QStringLiteral("%1 where %2 was expected").arg(pixel.name(), expected.name())));
+
+        // The other renderers draw the same colours from the mesh's vertices (premultiplied: over
+        // no fill that is the colour over black).
+        const Glow drawn[2] = {firstGlow(400, 300, 0), secondGlow(400, 300, 0)};
+        const QRgb mesh =
+            AuthBackgroundScene::backdropColorAt(QPointF(at.x() * 400, at.y() * 300), QSizeF(400, 300),
+                                                 AuthBackgroundScene::Fill(fill), glows ? drawn : nullptr);
+        const int meshOff =
+            qMax(qAbs(qRed(mesh) - expected.red()),
+                 qMax(qAbs(qGreen(mesh) - expected.green()), qAbs(qBlue(mesh) - expected.blue())));
+        QVERIFY2(meshOff <= 1, qPrintable(QStringLiteral("mesh colour %1 where %2 was expected")
+                                              .arg(QColor::fromRgba(mesh).name(), expected.name())));
+    }
+
+    // The mesh covers the item once, is opaque over a fill, and its cells are fine enough that the
+    // colour between the vertices stays within a level and a half of the exact one, glow centres
+    // and the fills' bends included, wherever the glows have drifted and at any size.
+    void backdropMeshFollowsTheBackdrop_data() {
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("progress");
+        for (const double t : {0.0, 0.37, 0.81}) {
+            QTest::addRow("welcome, 1100x720, t=%g", t)
+                << int(AuthBackgroundScene::WelcomeFill) << QSizeF(1100, 720) << t;
+            QTest::addRow("diagonal, 1100x720, t=%g", t)
+                << int(AuthBackgroundScene::DiagonalFill) << QSizeF(1100, 720) << t;
+            QTest::addRow("no fill, 1100x720, t=%g", t)
+                << int(AuthBackgroundScene::NoFill) << QSizeF(1100, 720) << t;
+        }
+        QTest::newRow("welcome, small") << int(AuthBackgroundScene::WelcomeFill) << QSizeF(360, 640) << 0.5;
+        QTest::newRow("diagonal, large")
+            << int(AuthBackgroundScene::DiagonalFill) << QSizeF(2560, 1440) << 0.2;
+    }
+    void backdropMeshFollowsTheBackdrop() {
+        QFETCH(int, fill);
+        QFETCH(QSizeF, size);
+        QFETCH(double, progress);
+        const auto kind = AuthBackgroundScene::Fill(fill);
+        const Glow glows[2] = {firstGlow(size.width(), size.height(), progress),
+                               secondGlow(size.width(), size.height(), progress)};
+        QSGGeometry geometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
+                             QSGGeometry::UnsignedShortType);
+        AuthBackgroundScene::buildBackdropMesh(geometry, size, kind, glows);
+        QVERIFY(geometry.indexCount() > 0);
+        QCOMPARE(geometry.indexCount() % 3, 0);
+
+        const QSGGeometry::ColoredPoint2D *vertices = geometry.vertexDataAsColoredPoint2D();
+        float left = vertices[0].x, right = left, top = vertices[0].y, bottom = top;
+        for (int i = 0; i < geometry.vertexCount(); ++i) {
+            left = qMin(left, vertices[i].x);
+            right = qMax(right, vertices[i].x);
+            top = qMin(top, vertices[i].y);
+            bottom = qMax(bottom, vertices[i].y);
+            if (kind != AuthBackgroundScene::NoFill)
+                QCOMPARE(vertices[i].a, uchar(255));
+        }
+        QCOMPARE(QRectF(QPointF(left, top), QPointF(right, bottom)), QRectF(QPointF(0, 0), size));
+
+        const quint16 *indices = geometry.indexDataAsUShort();
+        double area = 0;
+        double worst = 0;
+        for (int i = 0; i < geometry.indexCount(); i += 3) {
+            const QSGGeometry::ColoredPoint2D &p = vertices[indices[i]];
+            const QSGGeometry::ColoredPoint2D &q = vertices[indices[i + 1]];
+            const QSGGeometry::ColoredPoint2D &r = vertices[indices[i + 2]];
+            area += qAbs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) / 2;
+            // Half-way along each edge and at the centre.
+            for (const auto &[u, v, w] : {std::tuple{0.5, 0.5, 0.0}, std::tuple{0.0, 0.5, 0.5},
+                                          std::tuple{0.5, 0.0, 0.5}, std::tuple{1 / 3.0, 1 / 3.0, 1 / 3.0}}) {
+                const QRgb exact = AuthBackgroundScene::backdropColorAt(
+                    QPointF(u * p.x + v * q.x + w * r.x, u * p.y + v * q.y + w * r.y), size, kind, glows);
+                worst = qMax(worst, qAbs(u * p.r + v * q.r + w * r.r - qRed(exact)));
+                worst = qMax(worst, qAbs(u * p.g + v * q.g + w * r.g - qGreen(exact)));
+                worst = qMax(worst, qAbs(u * p.b + v * q.b + w * r.b - qBlue(exact)));
+                worst = qMax(worst, qAbs(u * p.a + v * q.a + w * r.a - qAlpha(exact)));
+            }
+        }
+        QVERIFY(qAbs(area - size.width() * size.height()) < 1);     // no gaps, no overlaps
+        QVERIFY2(worst <= 1.5, qPrintable(QString::number(worst))); // the vertices' rounding included
     }
 
     void sceneKeepsItsParticlesAcrossFrames() {

@@ -5,13 +5,17 @@
 #include "shared/widgets/window_sight.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRadialGradient>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
+#include <QSGVertexColorMaterial>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -25,6 +29,41 @@ constexpr int kBackdropScale = 4;
 constexpr QRgb kWelcomeTop = 0xFF0D0B2E;
 constexpr QRgb kWelcomeMiddle = 0xFF1A0A3E;
 constexpr double kWelcomeMiddleAt = 0.45;
+// The mesh's cells are square, a tenth of the width across (the glows' radii follow the width, so
+// the error below holds at every size). With a line through each glow's centre and through the
+// fill's bend, a cell's interpolated colour strays from the exact one by about a level at most
+// (the 8-bit vertex colours included); without them, or with larger cells, the glows' rings turn
+// visibly into polygons.
+constexpr double kMeshCellOfWidth = 0.1;
+// A cap on the cells across either side, so a very large window stays within 16-bit indices.
+constexpr int kMaxMeshCells = 160;
+
+struct FillStop {
+    double at;
+    QRgb color;
+};
+
+// The fill's gradient stops, from its start to its end (none for NoFill).
+QList<FillStop> fillStops(AuthBackgroundScene::Fill fill) {
+    switch (fill) {
+    case AuthBackgroundScene::DiagonalFill:
+        return {
+            {0, AuthPalette::kBackground}, {0.5, AuthPalette::kBackgroundMid}, {1, AuthPalette::kBackground}};
+    case AuthBackgroundScene::WelcomeFill:
+        return {{0, kWelcomeTop}, {kWelcomeMiddleAt, kWelcomeMiddle}, {1, AuthPalette::kBackground}};
+    case AuthBackgroundScene::NoFill:
+        break;
+    }
+    return {};
+}
+
+// The fill's axis in an area of `size`: the diagonal from the top-left to the bottom-right corner,
+// or the vertical from the top to the bottom.
+QLineF fillAxis(AuthBackgroundScene::Fill fill, const QSizeF &size) {
+    return fill == AuthBackgroundScene::DiagonalFill
+               ? QLineF(QPointF(0, 0), QPointF(size.width(), size.height()))
+               : QLineF(QPointF(0, 0), QPointF(0, size.height()));
+}
 
 QImage dotImage() {
     QImage image(kDotTextureSide, kDotTextureSide, QImage::Format_ARGB32_Premultiplied);
@@ -37,29 +76,90 @@ QImage dotImage() {
     return image;
 }
 
-// The fill and the glows (none when `glows` is null) for an item of `size`, at a quarter of it.
-QImage backdropImage(const QSizeF &size, AuthBackgroundScene::Fill fill, const Glow *glows) {
-    const QSize scaled(qMax(1, qCeil(size.width() / kBackdropScale)),
-                       qMax(1, qCeil(size.height() / kBackdropScale)));
-    const bool opaque = fill != AuthBackgroundScene::NoFill;
-    QImage image(scaled, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (!opaque)
+// Lines at most `cell` apart from 0 to `length`, both ends included, and one at each of `through`
+// (kept inside): a glow's centre on a vertex keeps the cone's tip sharp, and a fill stop on a line
+// keeps the gradient's bend where it is.
+std::vector<float> meshLines(double length, double cell, std::initializer_list<double> through) {
+    const int cells = std::clamp(int(std::ceil(length / cell)), 1, kMaxMeshCells);
+    std::vector<float> lines;
+    lines.reserve(size_t(cells) + 1 + through.size());
+    for (int i = 0; i <= cells; ++i)
+        lines.push_back(float(length * i / cells));
+    for (const double at : through)
+        lines.push_back(float(std::clamp(at, 0.0, length)));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The node tree: the backdrop, then one opacity node with its dot per particle. Every dot draws
+// the one dot texture, so a renderer can draw them together.
+class SceneRoot : public QSGNode {
+public:
+    ~SceneRoot() override { delete dotTexture; }
+
+    // The software renderer draws the fill and the glows as one stretched texture (it cannot draw
+    // a mesh); the others as one mesh of vertex colours.
+    QSGImageNode *backdrop = nullptr;
+    QSGGeometryNode *mesh = nullptr;
+    QSizeF backdropSize;
+    QPointF glowAt[2];
+    QSGTexture *dotTexture = nullptr;
+    struct Dot {
+        QSGOpacityNode *opacity;
+        QSGImageNode *image;
+    };
+    std::vector<Dot> dots;
+};
+
+} // namespace
+
+QRgb AuthBackgroundScene::backdropColorAt(const QPointF &at, const QSizeF &size, Fill fill,
+                                          const Glow *glows) {
+    // Premultiplied, in floating point until the end.
+    double r = 0, g = 0, b = 0, a = 0;
+    const QList<FillStop> stops = fillStops(fill);
+    if (!stops.isEmpty()) {
+        const QLineF axis = fillAxis(fill, size);
+        const QPointF along = axis.p2() - axis.p1();
+        const double t = std::clamp(
+            QPointF::dotProduct(at - axis.p1(), along) / QPointF::dotProduct(along, along), 0.0, 1.0);
+        qsizetype next = 1;
+        while (next < stops.size() - 1 && stops.at(next).at < t)
+            ++next;
+        const FillStop &from = stops.at(next - 1);
+        const FillStop &to = stops.at(next);
+        const double f = (t - from.at) / (to.at - from.at);
+        r = qRed(from.color) + f * (qRed(to.color) - qRed(from.color));
+        g = qGreen(from.color) + f * (qGreen(to.color) - qGreen(from.color));
+        b = qBlue(from.color) + f * (qBlue(to.color) - qBlue(from.color));
+        a = 255;
+    }
+    for (int i = 0; glows && i < 2; ++i) {
+        const double distance = QLineF(glows[i].centre, at).length();
+        const double alpha = glows[i].color.alphaF() * std::max(0.0, 1 - distance / glows[i].radius);
+        r = r * (1 - alpha) + glows[i].color.red() * alpha;
+        g = g * (1 - alpha) + glows[i].color.green() * alpha;
+        b = b * (1 - alpha) + glows[i].color.blue() * alpha;
+        a = a * (1 - alpha) + 255 * alpha;
+    }
+    return qRgba(qRound(r), qRound(g), qRound(b), qRound(a));
+}
+
+QImage AuthBackgroundScene::backdropImage(const QSizeF &size, Fill fill, const Glow *glows, int scale) {
+    const QSize scaled(qMax(1, qCeil(size.width() / scale)), qMax(1, qCeil(size.height() / scale)));
+    const QList<FillStop> stops = fillStops(fill);
+    QImage image(scaled, stops.isEmpty() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (stops.isEmpty())
         image.fill(Qt::transparent);
     QPainter painter(&image);
     // Painted in the item's own coordinates, so the diagonal keeps its corner-to-corner axis.
     painter.scale(scaled.width() / size.width(), scaled.height() / size.height());
     const QRectF area(QPointF(0, 0), size);
-    if (fill == AuthBackgroundScene::DiagonalFill) {
-        QLinearGradient gradient(area.topLeft(), area.bottomRight());
-        gradient.setColorAt(0, AuthPalette::background());
-        gradient.setColorAt(0.5, AuthPalette::backgroundMid());
-        gradient.setColorAt(1, AuthPalette::background());
-        painter.fillRect(area, gradient);
-    } else if (fill == AuthBackgroundScene::WelcomeFill) {
-        QLinearGradient gradient(area.topLeft(), area.bottomLeft());
-        gradient.setColorAt(0, QColor::fromRgba(kWelcomeTop));
-        gradient.setColorAt(kWelcomeMiddleAt, QColor::fromRgba(kWelcomeMiddle));
-        gradient.setColorAt(1, AuthPalette::background());
+    if (!stops.isEmpty()) {
+        const QLineF axis = fillAxis(fill, size);
+        QLinearGradient gradient(axis.p1(), axis.p2());
+        for (const FillStop &stop : stops)
+            gradient.setColorAt(stop.at, QColor::fromRgba(stop.color));
         painter.fillRect(area, gradient);
     }
     if (glows) {
@@ -78,24 +178,44 @@ QImage backdropImage(const QSizeF &size, AuthBackgroundScene::Fill fill, const G
     return image;
 }
 
-// The node tree: the backdrop, then one opacity node with its dot per particle. Every dot draws
-// the one dot texture, so a renderer can draw them together.
-class SceneRoot : public QSGNode {
-public:
-    ~SceneRoot() override { delete dotTexture; }
-
-    QSGImageNode *backdrop = nullptr;
-    QSizeF backdropSize;
-    QPointF glowAt[2];
-    QSGTexture *dotTexture = nullptr;
-    struct Dot {
-        QSGOpacityNode *opacity;
-        QSGImageNode *image;
-    };
-    std::vector<Dot> dots;
-};
-
-} // namespace
+void AuthBackgroundScene::buildBackdropMesh(QSGGeometry &geometry, const QSizeF &size, Fill fill,
+                                            const Glow *glows) {
+    const bool vertical = fill == WelcomeFill;
+    const double cell = kMeshCellOfWidth * size.width();
+    const std::vector<float> xs =
+        glows ? meshLines(size.width(), cell, {glows[0].centre.x(), glows[1].centre.x()})
+              : meshLines(size.width(), cell, {});
+    const std::vector<float> ys =
+        glows ? meshLines(size.height(), cell,
+                          {glows[0].centre.y(), glows[1].centre.y(),
+                           vertical ? kWelcomeMiddleAt * size.height() : 0.0})
+              : meshLines(size.height(), cell, {vertical ? kWelcomeMiddleAt * size.height() : 0.0});
+    const int columns = int(xs.size());
+    const int rows = int(ys.size());
+    const int vertices = columns * rows;
+    const int indices = (columns - 1) * (rows - 1) * 6;
+    if (geometry.vertexCount() != vertices || geometry.indexCount() != indices) {
+        geometry.allocate(vertices, indices);
+        quint16 *index = geometry.indexDataAsUShort();
+        for (int row = 0; row + 1 < rows; ++row) {
+            for (int column = 0; column + 1 < columns; ++column) {
+                const auto topLeft = quint16(row * columns + column);
+                const auto bottomLeft = quint16(topLeft + columns);
+                for (const quint16 corner : {topLeft, quint16(topLeft + 1), bottomLeft, quint16(topLeft + 1),
+                                             quint16(bottomLeft + 1), bottomLeft})
+                    *index++ = corner;
+            }
+        }
+    }
+    QSGGeometry::ColoredPoint2D *vertex = geometry.vertexDataAsColoredPoint2D();
+    for (const float y : ys) {
+        for (const float x : xs) {
+            const QRgb color = backdropColorAt(QPointF(x, y), size, fill, glows);
+            (vertex++)->set(x, y, uchar(qRed(color)), uchar(qGreen(color)), uchar(qBlue(color)),
+                            uchar(qAlpha(color)));
+        }
+    }
+}
 
 AuthBackgroundScene::AuthBackgroundScene(QQuickItem *parent)
     : QQuickItem(parent), m_sight(new WindowSight(*this, this)) {
@@ -234,10 +354,27 @@ QSGNode *AuthBackgroundScene::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
         root = new SceneRoot;
         root->setFlag(QSGNode::OwnedByParent, true);
         if (m_fill != NoFill || m_drawGlows) {
-            root->backdrop = window()->createImageNode();
-            root->backdrop->setOwnsTexture(true);
-            root->backdrop->setFiltering(QSGTexture::Linear);
-            root->appendChildNode(root->backdrop);
+            if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+                root->backdrop = window()->createImageNode();
+                root->backdrop->setOwnsTexture(true);
+                root->backdrop->setFiltering(QSGTexture::Linear);
+                root->appendChildNode(root->backdrop);
+            } else {
+                auto *mesh = new QSGGeometryNode;
+                auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
+                                                 QSGGeometry::UnsignedShortType);
+                geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+                mesh->setGeometry(geometry);
+                mesh->setFlag(QSGNode::OwnsGeometry);
+                auto *material = new QSGVertexColorMaterial;
+                // Over a fill the mesh is opaque: drawn in the renderer's opaque pass, it hides
+                // whatever lies under it instead of blending over it.
+                material->setFlag(QSGMaterial::Blending, m_fill == NoFill);
+                mesh->setMaterial(material);
+                mesh->setFlag(QSGNode::OwnsMaterial);
+                root->mesh = mesh;
+                root->appendChildNode(mesh);
+            }
         }
         root->dotTexture = window()->createTextureFromImage(dotImage());
         root->dots.reserve(size_t(m_particles.size()));
@@ -253,7 +390,7 @@ QSGNode *AuthBackgroundScene::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
         m_rebuild = false;
     }
 
-    if (root->backdrop) {
+    if (root->backdrop || root->mesh) {
         const Glow glows[2] = {AuthBackgroundGeometry::firstGlow(w, h, m_progress),
                                AuthBackgroundGeometry::secondGlow(w, h, m_progress)};
         bool drifted = false;
@@ -265,9 +402,15 @@ QSGNode *AuthBackgroundScene::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
             root->backdropSize = size();
             root->glowAt[0] = glows[0].centre;
             root->glowAt[1] = glows[1].centre;
-            root->backdrop->setTexture(window()->createTextureFromImage(
-                backdropImage(size(), m_fill, m_drawGlows ? glows : nullptr)));
-            root->backdrop->setRect(0, 0, w, h);
+            const Glow *drawn = m_drawGlows ? glows : nullptr;
+            if (root->mesh) {
+                buildBackdropMesh(*root->mesh->geometry(), size(), m_fill, drawn);
+                root->mesh->markDirty(QSGNode::DirtyGeometry);
+            } else {
+                root->backdrop->setTexture(
+                    window()->createTextureFromImage(backdropImage(size(), m_fill, drawn, kBackdropScale)));
+                root->backdrop->setRect(0, 0, w, h);
+            }
         }
     }
     for (size_t i = 0; i < root->dots.size(); ++i) {

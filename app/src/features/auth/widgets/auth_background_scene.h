@@ -1,28 +1,33 @@
 #pragma once
 
+#include "features/auth/widgets/auth_background_geometry.h"
 #include "features/auth/widgets/auth_particle.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+class QSGGeometry;
 class WindowSight;
 
 // The sign-in family's animated backdrop, built from scene-graph nodes: the fill (the sign-in
 // family's diagonal gradient, the welcome page's vertical one, or none), two slow glows and the
-// screen's particles. The fill and the glows are painted together into one backdrop texture at a
-// quarter of the size (both are smooth, so the stretched texture looks the same), made again only
-// when a glow has drifted kGlowStep pixels or the size changes; a frame in between only moves the
-// dots and changes their opacities. It ticks only while a person can see it (WindowSight) and
-// `active` is set; the progress holds still in between.
+// screen's particles. The software renderer gets the fill and the glows painted together into one
+// texture at a quarter of the size (both are smooth, so the stretched texture looks the same); the
+// other renderers get them as one mesh of vertex colours, which a rasteriser fills far more
+// cheaply than it samples a window-sized texture, and which is opaque over a fill, so nothing
+// under it is blended. Either is made again only when a glow has drifted kGlowStep pixels or the
+// size changes; a frame in between only moves the dots and changes their opacities. It ticks only
+// while a person can see it (WindowSight) and `active` is set; the progress holds still in between.
 //
-// The motion is slow (a particle drifts at most about five pixels a second, a glow about twenty),
+// The motion is slow (a particle drifts at most about seven pixels a second, a glow about twenty),
 // so frames come on a clock of their own rather than at the display's rate: every kFrameInterval
 // where the renderer repaints only what changed (the software renderer), every
 // kWholeWindowFrameInterval where each frame redraws the whole window (OpenGL and the other
 // hardware renderers; on a machine without a graphics device that is a full software raster of
-// the window per frame). A particle then steps at most about two pixels, a faint dot of a few
+// the window per frame). A particle then steps at most about three pixels, a faint dot of a few
 // pixels drifting all the same. At a glow's 5-6 % opacity a step of kGlowStep changes no pixel by
 // a visible amount.
 class AuthBackgroundScene : public QQuickItem {
@@ -69,6 +74,18 @@ public:
     int frameInterval() const;
 
     const QList<AuthParticle> &particles() const { return m_particles; }
+
+    // The backdrop (the fill, then the glows over it; `glows` is two glows or null) as each
+    // renderer draws it. Its colour at `at` in an item of `size`, premultiplied.
+    static QRgb backdropColorAt(const QPointF &at, const QSizeF &size, Fill fill,
+                                const AuthBackgroundGeometry::Glow *glows);
+    // Painted at 1/`scale` of the size, for the software renderer.
+    static QImage backdropImage(const QSizeF &size, Fill fill, const AuthBackgroundGeometry::Glow *glows,
+                                int scale);
+    // A grid of triangles with backdropColorAt at its vertices, for the other renderers (the
+    // geometry's attributes are ColoredPoint2D, its indices unsigned short).
+    static void buildBackdropMesh(QSGGeometry &geometry, const QSizeF &size, Fill fill,
+                                  const AuthBackgroundGeometry::Glow *glows);
 
 signals:
     void progressChanged();

@@ -8,6 +8,7 @@
 #include <QJSValue>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -305,6 +306,17 @@ QStringList SpeedChart::tooltipLines() const {
     return lines;
 }
 
+const QStaticText &SpeedChart::label(const QString &text) {
+    auto found = m_labels.find(text);
+    if (found == m_labels.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), chartFont(9));
+        found = m_labels.insert(text, laidOut);
+    }
+    return *found;
+}
+
 void SpeedChart::paint(QPainter *painter) {
     ++m_paints;
     emit painted();
@@ -316,22 +328,22 @@ void SpeedChart::paint(QPainter *painter) {
     const double top = shownMaxY();
     const int n = sampleCount();
 
-    // Left labels, right-aligned 4 px clear of the plot.
+    // Left labels, right-aligned 4 px clear of the plot and centred on their value's line.
     p.setFont(chartFont(9));
     p.setPen(withAlpha(m_labelColor, 0.5));
-    const double labelTop = maxY();
-    for (int value : Chart::leftLabels(labelTop)) {
+    for (int value : Chart::leftLabels(maxY())) {
         const double y = area.bottom() - area.height() * value / top;
-        p.drawText(QRectF(0, y - 7, kLeftStrip - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(value));
+        const QStaticText &text = label(QString::number(value));
+        p.drawStaticText(QPointF(kLeftStrip - 4 - text.size().width(), y - text.size().height() / 2), text);
     }
     // Bottom labels, centred under their x.
     p.setPen(withAlpha(m_labelColor, 0.4));
-    for (const auto &label : Chart::bottomLabels(n)) {
-        const double x = area.left() + area.width() * label.x / double(n - 1);
+    for (const auto &bottom : Chart::bottomLabels(n)) {
+        const double x = area.left() + area.width() * bottom.x / double(n - 1);
         QRectF box(x - 20, area.bottom() + 2, 40, kBottomStrip - 2);
         box.moveLeft(std::clamp(box.left(), 0.0, width() - box.width()));
-        p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, label.text);
+        const QStaticText &text = label(bottom.text);
+        p.drawStaticText(QPointF(box.center().x() - text.size().width() / 2, box.top()), text);
     }
 
     p.save();
@@ -343,17 +355,25 @@ void SpeedChart::paint(QPainter *painter) {
         for (const auto &piece : Chart::smoothCurve(points))
             curve.cubicTo(piece.control1, piece.control2, piece.end);
 
-        QPainterPath fill = curve;
-        fill.lineTo(points.last().x(), area.bottom());
-        fill.lineTo(points.first().x(), area.bottom());
-        fill.closeSubpath();
+        // One flattening of the curve serves the area and the shadow.
+        const QPolygonF line = curve.toSubpathPolygons().value(0);
+
+        // The area is filled without antialiasing: its one slanted edge runs along the curve,
+        // under the line drawn next, and the flattening stays within half a pixel of the curve,
+        // well inside the line's width. Antialiased, the fill cost a third of the chart's paint.
+        QPolygonF fill = line;
+        fill << QPointF(line.last().x(), area.bottom()) << QPointF(line.first().x(), area.bottom());
         QLinearGradient shade(0, area.top(), 0, area.bottom());
         shade.setColorAt(0, withAlpha(colour, 0.25));
         shade.setColorAt(0.5, withAlpha(colour, 0.08));
         shade.setColorAt(1, withAlpha(colour, 0));
-        p.fillPath(fill, shade);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shade);
+        p.drawPolygon(fill);
+        p.setRenderHint(QPainter::Antialiasing, true);
 
-        drawShadow(p, curve.toSubpathPolygons().value(0), colour);
+        drawShadow(p, line, colour);
 
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

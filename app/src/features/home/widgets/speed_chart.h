@@ -3,8 +3,10 @@
 #include "features/home/widgets/frame_beat.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QQuickPaintedItem>
+#include <QStaticText>
 #include <QtQml/qqmlregistration.h>
 
 class WindowSight;
@@ -106,6 +108,8 @@ private:
     double shownMaxY() const;
     QList<QPointF> pixelPoints(const QList<double> &values, double maxY) const;
     QList<Touched> touched() const;
+    // An axis label laid out once and kept: the labels are the same few texts paint after paint.
+    const QStaticText &label(const QString &text);
 
     QList<qreal> m_download;
     QList<qreal> m_upload;
@@ -121,6 +125,7 @@ private:
     QColor m_borderColor = QColor::fromRgba(0xFF2E2E3E);
     double m_touchX = -1;
     int m_paints = 0;
+    QHash<QString, QStaticText> m_labels;
     WindowSight *m_sight;
     FrameBeat m_beat;
 };
