@@ -12,8 +12,10 @@
 #include "bench_support.h"
 #include "core/scope/app_scope.h"
 #include "data/services/preference_store.h"
+#include "data/services/tcp_prober.h"
 #include "features/servers/models/server_filter_model.h"
 #include "features/servers/models/server_list_model.h"
+#include "features/servers/providers/server_ping_notifier.h"
 #include "features/servers/providers/servers_backend.h"
 #include "frame/app_main.h"
 #include "frame/router/router.h"
@@ -78,6 +80,15 @@ public:
     QCoro::Task<std::optional<int>> measureLatency(QString, int) override { co_return std::nullopt; }
     QCoro::Task<std::optional<QList<QCborMap>>> cachedServers() override { co_return std::nullopt; }
     QCoro::Task<> cacheServers(QList<QCborMap>) override { co_return; }
+};
+
+// Every probe answers at once, latencies spread out: the tiles show their times, as they do once
+// the tab's pass is over.
+class InstantProber : public TcpProber {
+public:
+    QCoro::Task<std::optional<int>> connectTime(QString host, int, std::chrono::milliseconds) override {
+        co_return 20 + int(qHash(host) % 300);
+    }
 };
 
 struct Figures {
@@ -306,6 +317,7 @@ TabFigures scrollServers(const QString &dir) {
     scope.override<Endpoints>(bench::closedEndpoints(dir + QStringLiteral("/app.sock")));
     scope.override<SessionSource>(std::make_unique<SignedIn>());
     scope.override<ServersBackend>(std::make_unique<ManyServers>());
+    scope.override<TcpProber>(std::make_unique<InstantProber>());
     AppScope::setCurrent(&scope);
     QCoro::waitFor(scope.get<AppMain>().run({QStringLiteral("qorvane")}, QStringLiteral("es")));
     TabFigures times;
@@ -335,6 +347,8 @@ TabFigures scrollServers(const QString &dir) {
             return {};
         }
         QTest::qWait(1500); // the page's own transition ends
+        if (!QTest::qWaitFor([&] { return !scope.get<ServerPingNotifier>().isPinging(); }, 30000))
+            std::printf("the tab's pass of probes did not end\n");
         QQuickItem *field = findItem(window.view().rootObject(), QStringLiteral("serverSearchField"));
         if (field)
             times.typing =

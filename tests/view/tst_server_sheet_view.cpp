@@ -13,6 +13,7 @@
 #include "data/services/storage_keys.h"
 #include "features/connection/connection_notifier.h"
 #include "features/connection/network_probes.h"
+#include "features/servers/providers/server_ping_notifier.h"
 #include "features/servers/providers/servers_notifier.h"
 #include "features/servers/widgets/server_latency.h"
 #include "platform/connectivity.h"
@@ -133,6 +134,10 @@ struct SheetApp {
         return QTest::qWaitForWindowExposed(view.get());
     }
     ~SheetApp() {
+        // A ping pass the sheet started keeps its sockets in a suspended coroutine that only the
+        // event loop ends: let it finish before the scope that owns the notifier goes.
+        if (scope.has<ServerPingNotifier>())
+            (void)QTest::qWaitFor([&] { return !scope.get<ServerPingNotifier>().isPinging(); }, 10000);
         view.reset();
         AppScope::setCurrent(nullptr);
     }

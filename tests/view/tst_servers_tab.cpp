@@ -103,8 +103,17 @@ private slots:
         QQuickItem *field = app.find(QStringLiteral("serverSearchField"));
         field->forceActiveFocus();
         typeText(app.view.get(), QStringLiteral("paris"));
-        QTRY_VERIFY(app.shown(QStringLiteral("serverTile:srv-fr-par-1")));
-        QQuickItem *tile = app.find(QStringLiteral("serverTile:srv-fr-par-1"));
+        // The tile may already exist lower in the list (the list keeps its tiles while the query
+        // grows): wait until the list has laid the result out and the tile sits in the window.
+        QQuickItem *tile = nullptr;
+        const auto inWindow = [&] {
+            tile = app.find(QStringLiteral("serverTile:srv-fr-par-1"));
+            if (!tile || !app.shown(QStringLiteral("serverTile:srv-fr-par-1")))
+                return false;
+            const QPointF centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+            return centre.y() > 0 && centre.y() < app.view->height();
+        };
+        QTRY_VERIFY(inWindow());
         app.click(SignedInApp::findShown(tile, QStringLiteral("serverTileConnect")));
         QTRY_COMPARE(app.router().location(), QStringLiteral("/home"));
         QCOMPARE(app.scope.get<ConnectionNotifier>().status().selectedServerId(),

@@ -38,9 +38,13 @@ Item {
         Servers.refresh()
         ServerPings.ping(true)
     }
-    // The live time of the last measurement, else the catalogue's own figure.
+    // The live time of the last measurement, else the catalogue's own figure. Reading the pass's
+    // state makes a tile's binding follow every pass; the look-up itself asks for one server
+    // (`latencies[id]` would copy the whole map, one entry per server, on every tile's binding).
     function latencyOf(serverId, server) {
-        const live = ServerPings.latencies[serverId]
+        if (!ServerPings.hasResults && !ServerPings.isPinging)
+            return server.pingMs
+        const live = ServerPings.latencyOf(serverId)
         return live !== undefined ? live : server.pingMs
     }
     function toggleView() {
@@ -403,7 +407,9 @@ Item {
             clip: true
             spacing: 10
             bottomMargin: 24
-            model: page.showList ? ServerTab.filter : null
+            // Bound while hidden too: a search that empties the list and fills it again takes the
+            // tiles back from the list's pool instead of building them all again.
+            model: ServerTab.filter
             keyNavigationEnabled: false
             reuseItems: true
             cacheBuffer: 400
@@ -519,6 +525,9 @@ Item {
                 required property var model
                 isFavorite: model.isFavorite
                 objectName: "serverTile:" + serverId
+                // A tile taken from the pool shows its new server at once, without animations.
+                ListView.onPooled: ready = false
+                ListView.onReused: ready = true
                 width: list.width
                 isSelected: serverId === root.selectedId
                 latencyMs: root.latencyOf(serverId, server)

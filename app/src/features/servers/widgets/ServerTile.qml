@@ -23,6 +23,8 @@ FocusScope {
     readonly property color gold: "#FFD700"
     // 0 .. 1 through an elastic-out curve; a tile made already selected starts at 1.
     property real selectValue: isSelected ? 1 : 0
+    // Animations play only while set: a tile being made (or handed another server by its list)
+    // shows its state at once.
     property bool ready: false
 
     Behavior on selectValue {
@@ -56,7 +58,7 @@ FocusScope {
         radius: 14
         color: Qt.rgba(0.23, 0.51, 0.96, 0.15)
         opacity: tile.decoration === ServerTileStyle.Selected ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 250 } }
+        Behavior on opacity { enabled: tile.ready; NumberAnimation { duration: 250 } }
     }
 
     Rectangle {
@@ -64,12 +66,11 @@ FocusScope {
         objectName: "serverTileCard"
         anchors.fill: parent
         radius: 14
-        clip: true
         color: tile.decoration === ServerTileStyle.Selected ? Qt.rgba(0.23, 0.51, 0.96, 0.12) : Theme.card
         border.width: tile.decoration === ServerTileStyle.Selected ? 1.5 : 1
         border.color: tile.decoration === ServerTileStyle.Selected ? Qt.rgba(0.23, 0.51, 0.96, 0.5) : Theme.border
-        Behavior on color { ColorAnimation { duration: 250 } }
-        Behavior on border.color { ColorAnimation { duration: 250 } }
+        Behavior on color { enabled: tile.ready; ColorAnimation { duration: 250 } }
+        Behavior on border.color { enabled: tile.ready; ColorAnimation { duration: 250 } }
 
         // The favourite's gold left edge.
         Rectangle {
@@ -78,7 +79,7 @@ FocusScope {
             height: parent.height
             color: tile.gold
             opacity: tile.decoration === ServerTileStyle.Favorite ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: 250 } }
+            Behavior on opacity { enabled: tile.ready; NumberAnimation { duration: 250 } }
         }
 
         MouseArea {
@@ -287,22 +288,31 @@ FocusScope {
                         const c = ServerTileStyle.pingColor(ping)
                         return c === undefined ? Theme.textSecondary : c
                     }
+                    // Three bars, lit from the left; plain items, no repeater, for a quick tile.
                     Row {
                         anchors.right: parent.right
                         spacing: 2
-                        Repeater {
-                            model: [6, 10, 14]
-                            // qmllint disable unqualified
-                            delegate: Rectangle {
-                                required property int modelData
-                                required property int index
-                                anchors.bottom: parent.bottom
-                                width: 4
-                                height: modelData
-                                radius: 2
-                                color: index < ServerTileStyle.litBars(pingColumn.ping) ? pingColumn.tint : Theme.border
-                            }
-                            // qmllint enable unqualified
+                        readonly property int lit: ServerTileStyle.litBars(pingColumn.ping)
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: 4
+                            height: 6
+                            radius: 2
+                            color: parent.lit > 0 ? pingColumn.tint : Theme.border
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: 4
+                            height: 10
+                            radius: 2
+                            color: parent.lit > 1 ? pingColumn.tint : Theme.border
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: 4
+                            height: 14
+                            radius: 2
+                            color: parent.lit > 2 ? pingColumn.tint : Theme.border
                         }
                     }
                     Text {
@@ -315,13 +325,16 @@ FocusScope {
                         color: pingColumn.tint
                     }
                 }
-                Column {
-                    objectName: "serverTilePingShimmer"
-                    visible: tile.isPinging
+                // Made only while a measurement runs: most tiles never need it.
+                Loader {
                     anchors.right: parent.right
-                    spacing: 3
-                    ShimmerPlaceholder { anchors.right: parent.right; width: 32; height: 14; radius: 4 }
-                    ShimmerPlaceholder { anchors.right: parent.right; width: 28; height: 11; radius: 4 }
+                    active: tile.isPinging
+                    sourceComponent: Column {
+                        objectName: "serverTilePingShimmer"
+                        spacing: 3
+                        ShimmerPlaceholder { anchors.right: parent.right; width: 32; height: 14; radius: 4 }
+                        ShimmerPlaceholder { anchors.right: parent.right; width: 28; height: 11; radius: 4 }
+                    }
                 }
             }
 
