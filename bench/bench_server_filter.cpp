@@ -3,6 +3,7 @@
 // slowest keystroke. Goal: under 5 ms per keystroke. Baseline, measured in the same run: building
 // the filtered and sorted list afresh on every keystroke (copy, filter, sort), as a view bound
 // to a plain list would. Also times a ping update of one server (rows changed, no reset).
+#include "bench_support.h"
 #include "features/servers/models/country_group_model.h"
 #include "features/servers/models/recommended_model.h"
 #include "features/servers/models/server_filter_model.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using bench::keystrokes;
 
 constexpr int kServers = 10000;
 constexpr int kRounds = 5;
@@ -43,19 +46,6 @@ QList<ServerModel> makeServers() {
         list.append(s);
     }
     return list;
-}
-
-// The keystrokes of typing each word and erasing it again.
-QStringList keystrokes() {
-    QStringList texts;
-    for (const QString &word : {QStringLiteral("germany"), QStringLiteral("sin"), QStringLiteral("united 7"),
-                                QStringLiteral("a")}) {
-        for (int n = 1; n <= word.size(); ++n)
-            texts << word.left(n);
-        for (int n = int(word.size()) - 1; n >= 0; --n)
-            texts << word.left(n);
-    }
-    return texts;
 }
 
 // The baseline: the filtered, sorted list made afresh from a plain list.

@@ -40,6 +40,9 @@
 
 namespace {
 
+using bench::findItem;
+using bench::keystrokes;
+
 constexpr int kServers = 10000;
 constexpr int kSteps = 400;
 constexpr double kStepPx = 60; // 3,600 px/s at 60 frames a second
@@ -129,19 +132,6 @@ std::vector<double> scroll(QQuickWindow &window, QQuickItem *list) {
     return times;
 }
 
-// The keystrokes of typing each word and erasing it again.
-QStringList keystrokes() {
-    QStringList texts;
-    for (const QString &word : {QStringLiteral("germany"), QStringLiteral("sin"), QStringLiteral("united 7"),
-                                QStringLiteral("a")}) {
-        for (int n = 1; n <= word.size(); ++n)
-            texts << word.left(n);
-        for (int n = int(word.size()) - 1; n >= 0; --n)
-            texts << word.left(n);
-    }
-    return texts;
-}
-
 struct Typing {
     std::vector<double> models; // the change and what it posted for later (picks, countries)
     std::vector<double> frames; // from the key to its frame on screen
@@ -219,17 +209,6 @@ Typing typeEach(QQuickWindow &window, const std::function<void(const QString &)>
         QObject::disconnect(c);
     window.removeEventFilter(&frameStart);
     return times;
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 std::vector<double> scrollBaseline() {

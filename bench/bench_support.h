@@ -7,7 +7,9 @@
 #include <QHostAddress>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QStringList>
 #include <QTcpServer>
 
 #include <memory>
@@ -76,6 +78,31 @@ inline std::unique_ptr<QQuickView> bareWindow() {
     view->setContent(QUrl(), &component, root);
     view->setGeometry(100, 40, 1100, 720);
     return view;
+}
+
+// The first item named `name` in the tree under `item`.
+inline QQuickItem *findItem(QQuickItem *item, const QString &name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The keystrokes of typing each word and erasing it again (the servers tab's benches).
+inline QStringList keystrokes() {
+    QStringList texts;
+    for (const QString &word : {QStringLiteral("germany"), QStringLiteral("sin"), QStringLiteral("united 7"),
+                                QStringLiteral("a")}) {
+        for (int n = 1; n <= word.size(); ++n)
+            texts << word.left(n);
+        for (int n = int(word.size()) - 1; n >= 0; --n)
+            texts << word.left(n);
+    }
+    return texts;
 }
 
 } // namespace bench

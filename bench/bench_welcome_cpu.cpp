@@ -24,6 +24,8 @@
 
 namespace {
 
+using bench::findItem;
+
 constexpr bench::CpuWindow kWindow{1500, 10000};
 
 class SignedOutAfterCheck : public SessionSource {
@@ -38,17 +40,6 @@ public:
 private:
     SignInPhase m_phase = SignInPhase::Checking;
 };
-
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 int runBare(QApplication &app) {
     std::unique_ptr<QQuickView> view = bench::bareWindow();

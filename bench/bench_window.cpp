@@ -46,6 +46,8 @@
 
 namespace {
 
+using bench::findItem;
+
 using bench::closedEndpoints;
 using bench::secondsSinceStart;
 
@@ -71,17 +73,6 @@ public:
 private:
     SignInPhase m_phase = SignInPhase::Checking;
 };
-
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 constexpr int kRuns = 5;
 const QByteArray kFirstFrame = "first-frame-ms ";
